@@ -1,0 +1,13 @@
+#include "AlgoRoom.h"
+
+void AlgoRoom::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
+{
+    bind(owner, fv1Array, slotIndex);
+    memWords = 0;
+}
+
+void AlgoRoom::doAlgo(float, float)
+{
+    state().outL = 0.0f;
+    state().outR = 0.0f;
+}

@@ -1,0 +1,13 @@
+#include "AlgoShimdown.h"
+
+void AlgoShimdown::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
+{
+    bind(owner, fv1Array, slotIndex);
+    memWords = 0;
+}
+
+void AlgoShimdown::doAlgo(float, float)
+{
+    state().outL = 0.0f;
+    state().outR = 0.0f;
+}

@@ -1,0 +1,244 @@
+#pragma once
+// Software model of one FV-1 processor state and the operations in which the
+// algorithms write their per-sample programs. 32-bit float throughout; nothing
+// saturates. Each operation acts on one lane (Lane::L or Lane::R); the two-lane
+// forms run the left lane, then the right lane.
+
+#include <cstdint>
+
+#include "Tables.h"
+
+struct SineLfo
+{
+    uint32_t offset = 0; // phase offset added before the lookup
+    float out = 0.0f;    // output in samples, 0 ... 65535 * scale
+    uint32_t phase = 0;  // one cycle = 2^32
+    uint32_t inc = 0;
+    float scale = 0.0f;  // depth * ratio / 65536
+};
+
+struct RampLfo
+{
+    uint32_t offset = 0;
+    float out = 0.0f;    // 0 ... 4096
+    uint32_t phase = 0;  // one cycle = 2^32
+    uint32_t inc = 0;    // decrement per sample
+};
+
+struct Fv1Lane
+{
+    float acc = 0.0f;
+    float lr = 0.0f;   // last word read by rda
+    float pacc = 0.0f; // accumulator kept by rdfx
+};
+
+enum class Lane : int { L = 0, R = 1 };
+
+struct Fv1
+{
+    float* mem = nullptr;
+    uint32_t memSize = 0; // floats, a power of two
+    float ratio = 0.0f;
+    Fv1Lane lane[2];
+    float outL = 0.0f, outR = 0.0f;
+    uint32_t ptr = 0;
+    SineLfo sine[4];      // 0, 1: left SIN0, SIN1; 2, 3: right copies
+    RampLfo ramp[2];
+    uint32_t lfsr = 0x20021967u;
+
+    Fv1() = default;
+    Fv1(const Fv1&) = delete;
+    Fv1& operator=(const Fv1&) = delete;
+    ~Fv1() { delete[] mem; }
+
+    // Replaces the memory with a zeroed array of size floats (size a power of two).
+    void allocate(uint32_t size)
+    {
+        delete[] mem;
+        mem = new float[size]();
+        memSize = size;
+    }
+
+    Fv1Lane& regs(Lane l) { return lane[static_cast<int>(l)]; }
+
+    // Float index of word a on a lane: the right lane is the float after the left one.
+    uint32_t index(Lane l, uint32_t a) const
+    {
+        const uint32_t left = (ptr + 2u * a) & (memSize - 1u);
+        return (left + static_cast<uint32_t>(l)) & (memSize - 1u);
+    }
+
+    float& word(Lane l, uint32_t a) { return mem[index(l, a)]; }
+};
+
+namespace fv1
+{
+// ---- per-state steps -------------------------------------------------------
+
+// Moves the base pointer back one word; address a then reads what address 0 got a clocks ago.
+inline void clock(Fv1& s)
+{
+    s.ptr -= 2u;
+    if (s.ptr > s.memSize)
+        s.ptr = s.memSize - 2u;
+}
+
+inline uint32_t sineLookup(uint32_t p)
+{
+    const uint32_t idx = p >> 16;
+    if (p <= 0x3FFFFFFFu) return sin_table[idx];
+    if (p <= 0x7FFFFFFFu) return sin_table[0x7FFFu - idx];
+    if (p <= 0xBFFFFFFFu) return 0xFFFFu - sin_table[idx - 0x8000u];
+    return 0xFFFFu - sin_table[0xFFFFu - idx];
+}
+
+inline void sinTick(Fv1& s)
+{
+    for (auto& o : s.sine)
+    {
+        o.phase += o.inc;
+        o.out = static_cast<float>(sineLookup(o.phase + o.offset)) * o.scale;
+    }
+}
+
+// Advances ramp r (0 or 1).
+inline void rampTick(Fv1& s, int r)
+{
+    RampLfo& o = s.ramp[r];
+    o.phase -= o.inc;
+    o.out = static_cast<float>(o.phase + o.offset) * (1.0f / 1048576.0f);
+}
+
+// One step of the 24-bit noise register.
+inline uint32_t noiseStep(uint32_t lfsr)
+{
+    uint32_t n = (lfsr >> 1) & 0x7FFFFFu;
+    if (lfsr & 1u)
+        n ^= 0xD80000u;
+    return n;
+}
+
+// Sine set-up for SIN0 (depth d0 samples at f0 Hz) and SIN1 (d1 at f1); the
+// increment follows the state's ratio, the depth the algorithm's ratio.
+// Phases and outputs run on untouched.
+inline uint32_t sineIncrement(float hz, float stateRatio)
+{
+    const float k = (hz * 4294967296.0f) / 48000.0f;
+    if (stateRatio == 0.0f)
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(k / stateRatio));
+}
+
+inline void sineSetup(Fv1& s, float algoRatio, float d0, float f0, float d1, float f1)
+{
+    const uint32_t inc0 = sineIncrement(f0, s.ratio);
+    const uint32_t inc1 = sineIncrement(f1, s.ratio);
+    const float scale0 = (d0 * algoRatio) * (1.0f / 65536.0f);
+    const float scale1 = (d1 * algoRatio) * (1.0f / 65536.0f);
+    s.sine[0].offset = 0;           s.sine[0].inc = inc0; s.sine[0].scale = scale0;
+    s.sine[2].offset = 0x2AAAAAAAu; s.sine[2].inc = inc0; s.sine[2].scale = scale0;
+    s.sine[1].offset = 0;           s.sine[1].inc = inc1; s.sine[1].scale = scale1;
+    s.sine[3].offset = 0x55555580u; s.sine[3].inc = inc1; s.sine[3].scale = scale1;
+}
+
+// Ramp increment for a rate v in hertz (sign included), truncated toward zero.
+inline uint32_t rampIncrement(float v, float stateRatio)
+{
+    if (stateRatio == 0.0f)
+        return 0;
+    const float x = (v * 89478.484375f) / stateRatio;
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(x)));
+}
+
+// ---- one-lane operations ---------------------------------------------------
+
+inline void ldax(Fv1& s, Lane l, float x, float k = 1.0f) { s.regs(l).acc = x * k; }
+inline void rdax(Fv1& s, Lane l, float x, float k) { auto& r = s.regs(l); r.acc = r.acc + x * k; }
+
+inline void rda(Fv1& s, Lane l, uint32_t a, float k)
+{
+    auto& r = s.regs(l);
+    r.lr = s.word(l, a);
+    r.acc = r.acc + r.lr * k;
+}
+
+inline void wra(Fv1& s, Lane l, uint32_t a, float k)
+{
+    auto& r = s.regs(l);
+    s.word(l, a) = r.acc;
+    r.acc = r.acc * k;
+}
+
+inline void wrap(Fv1& s, Lane l, uint32_t a, float k)
+{
+    auto& r = s.regs(l);
+    s.word(l, a) = r.acc;
+    r.acc = r.acc * k + r.lr;
+}
+
+inline void clr(Fv1& s, Lane l) { s.regs(l).acc = 0.0f; }
+
+inline void rdfx(Fv1& s, Lane l, float reg, float k)
+{
+    auto& r = s.regs(l);
+    r.pacc = r.acc;
+    r.acc = (r.acc - reg) * k + reg;
+}
+
+inline void wrax(Fv1& s, Lane l, float& reg, float k)
+{
+    auto& r = s.regs(l);
+    reg = r.acc;
+    r.acc = r.acc * k;
+}
+
+inline void wrhx(Fv1& s, Lane l, float& reg, float k)
+{
+    auto& r = s.regs(l);
+    reg = r.acc;
+    r.acc = r.acc * k + r.pacc;
+}
+
+inline void wrlx(Fv1& s, Lane l, float& reg, float k)
+{
+    auto& r = s.regs(l);
+    reg = r.acc;
+    r.acc = (r.pacc - r.acc) * k + r.pacc;
+}
+
+inline void sof(Fv1& s, Lane l, float k, float d) { auto& r = s.regs(l); r.acc = r.acc * k + d; }
+
+// Interpolated read at a + pos (pos >= 0); drops the accumulator, leaves lr.
+inline void choRda(Fv1& s, Lane l, uint32_t a, float pos)
+{
+    const uint32_t i = static_cast<uint32_t>(pos);
+    const float f = pos - static_cast<float>(i);
+    const uint32_t first = s.index(l, a + i);
+    const uint32_t second = (first + 2u) & (s.memSize - 1u);
+    s.regs(l).acc = s.mem[first] * (1.0f - f) + s.mem[second] * f;
+}
+
+// ---- two-lane forms: left lane, then right lane ------------------------------
+// Registers are per-lane pairs: reg[0] left, reg[1] right.
+
+inline void ldax(Fv1& s, float xL, float xR, float k = 1.0f) { ldax(s, Lane::L, xL, k); ldax(s, Lane::R, xR, k); }
+inline void ldax(Fv1& s, const float (&reg)[2], float k = 1.0f) { ldax(s, Lane::L, reg[0], k); ldax(s, Lane::R, reg[1], k); }
+inline void rdax(Fv1& s, float xL, float xR, float k) { rdax(s, Lane::L, xL, k); rdax(s, Lane::R, xR, k); }
+inline void rdax(Fv1& s, const float (&reg)[2], float k) { rdax(s, Lane::L, reg[0], k); rdax(s, Lane::R, reg[1], k); }
+inline void rda(Fv1& s, uint32_t aL, uint32_t aR, float k) { rda(s, Lane::L, aL, k); rda(s, Lane::R, aR, k); }
+inline void rda(Fv1& s, uint32_t a, float k) { rda(s, a, a, k); }
+inline void wra(Fv1& s, uint32_t aL, uint32_t aR, float k) { wra(s, Lane::L, aL, k); wra(s, Lane::R, aR, k); }
+inline void wra(Fv1& s, uint32_t a, float k) { wra(s, a, a, k); }
+inline void wrap(Fv1& s, uint32_t aL, uint32_t aR, float k) { wrap(s, Lane::L, aL, k); wrap(s, Lane::R, aR, k); }
+inline void wrap(Fv1& s, uint32_t a, float k) { wrap(s, a, a, k); }
+inline void clr(Fv1& s) { clr(s, Lane::L); clr(s, Lane::R); }
+inline void rdfx(Fv1& s, const float (&reg)[2], float k) { rdfx(s, Lane::L, reg[0], k); rdfx(s, Lane::R, reg[1], k); }
+inline void wrax(Fv1& s, float (&reg)[2], float k) { wrax(s, Lane::L, reg[0], k); wrax(s, Lane::R, reg[1], k); }
+inline void wrhx(Fv1& s, float (&reg)[2], float k) { wrhx(s, Lane::L, reg[0], k); wrhx(s, Lane::R, reg[1], k); }
+inline void wrlx(Fv1& s, float (&reg)[2], float k) { wrlx(s, Lane::L, reg[0], k); wrlx(s, Lane::R, reg[1], k); }
+inline void sof(Fv1& s, float k, float d) { sof(s, Lane::L, k, d); sof(s, Lane::R, k, d); }
+inline void choRda(Fv1& s, uint32_t aL, uint32_t aR, float posL, float posR) { choRda(s, Lane::L, aL, posL); choRda(s, Lane::R, aR, posR); }
+
+// Output pair: outL = left acc, outR = right acc.
+inline void output(Fv1& s) { s.outL = s.lane[0].acc; s.outR = s.lane[1].acc; }
+} // namespace fv1

@@ -1,0 +1,237 @@
+#include "ManagerCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Tables.h"
+
+namespace
+{
+bool finite(float x) { return std::isfinite(x); }
+} // namespace
+
+ManagerCore::ManagerCore()
+{
+    std::memcpy(srr_table, srr_table_data, sizeof(srr_table));
+    // Row = algorithm index, column = the FV-1 slot the instance runs on.
+    auto fill = [this](int row, auto& instances) {
+        for (int c = 0; c < 4; ++c)
+            algos[row][c] = &instances[c];
+    };
+    fill(0, room); fill(1, plate); fill(2, spring); fill(3, pingpong);
+    fill(4, skynet1); fill(5, skynet2); fill(6, shimnew); fill(7, shim2);
+    fill(8, shimdown); fill(9, warp); fill(10, noise); fill(11, silence);
+}
+
+void ManagerCore::prepare()
+{
+    // Memory need: the largest layout of the twelve classes at the new ratio.
+    uint32_t n = 0;
+    for (int r = 0; r < kNumAlgos; ++r)
+    {
+        algos[r][1]->init(this, fv1, 0);
+        n = std::max(n, algos[r][1]->memWords);
+    }
+    // The smallest power of two greater than 2n floats.
+    uint32_t memSize = 2;
+    while (memSize <= 2u * n)
+        memSize <<= 1;
+
+    outHpf.init(sampleRate);
+    outLpf.init(sampleRate, 1.41f);
+
+    for (Fv1& s : fv1)
+    {
+        s.ratio = ratio;
+        s.allocate(memSize);
+        s.ptr = memSize - 2u;
+        s.lane[0] = Fv1Lane {};
+        s.lane[1] = Fv1Lane {};
+        s.outL = s.outR = 0.0f;
+    }
+    reinitFlag.exchange(1);
+}
+
+void ManagerCore::requestAlgo(int corner, int choice)
+{
+    pendingAlgo[corner].exchange(choice);
+    reinitFlag.exchange(1);
+}
+
+void ManagerCore::switchBottom()
+{
+    switchFade = 0.0f;
+    switchState.exchange(kFadingIn);
+    reinitFlag.exchange(0);
+    for (int k = 0; k < kNumCorners; ++k)
+        currentAlgo[k].exchange(pendingAlgo[k].load());
+    if (recovering)
+    {
+        for (auto& row : algos)
+            for (AbstractAlgo* a : row)
+                a->clearRegisters();
+        recovering = false;
+    }
+    for (int k = 0; k < kNumCorners; ++k)
+    {
+        const int slot = slotOfCorner(k);
+        algos[currentAlgo[k].load()][slot]->init(this, fv1, slot);
+    }
+    for (Fv1& s : fv1)
+        std::fill(s.mem, s.mem + s.memSize, 0.0f);
+}
+
+void ManagerCore::stepSwitch()
+{
+    switch (switchState.load())
+    {
+        case kSteady:
+            if (reinitFlag.load() == 1)
+                switchState.exchange(kFadingOut);
+            break;
+        case kFadedIn:
+            switchState.exchange(kSteady);
+            break;
+        default:
+            break;
+    }
+    switch (switchState.load())
+    {
+        case kFadingOut:
+            switchFade -= 0.001f;
+            if (switchFade < 0.0f)
+                switchBottom();
+            break;
+        case kFadingIn:
+            switchFade += 0.001f;
+            if (switchFade > 1.0f)
+            {
+                switchFade = 1.0f;
+                switchState.exchange(kFadedIn);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool ManagerCore::stepWarp()
+{
+    const float s = smoothers[kSrr].current;
+    srrStages[0] += (s - srrStages[0]) * 8.2e-5f * 4.0f;
+    srrStages[1] += (srrStages[0] - srrStages[1]) * 8.2e-5f * 4.0f;
+    srrStages[2] += (srrStages[1] - srrStages[2]) * 8.2e-5f * 4.0f;
+    int idx = static_cast<int>((1.0f - srrStages[2]) * 768.0f);
+    idx = std::min(std::max(idx, 0), 768);
+    const uint32_t before = srrPhase;
+    srrPhase += srr_table[idx];
+    return srrPhase < before || idx == 0;
+}
+
+// Below about 40 kHz the 20 kHz default would put w above pi, where alpha turns
+// negative and the resonant low-pass diverges; keep its cut-off under Nyquist.
+// At 44.1 kHz and above no cut-off in range reaches the limit.
+float ManagerCore::lowpassCutoff() const
+{
+    const float limit = sampleRate * 0.46f;
+    return lpfHz > limit ? limit : lpfHz;
+}
+
+void ManagerCore::recoverFilters()
+{
+    if (!finite(outHpf.stateL) || !finite(outHpf.stateR))
+        outHpf.stateL = outHpf.stateR = 0.0f;
+    ResoLpf2v2& f = outLpf;
+    if (!finite(f.y1L) || !finite(f.y2L) || !finite(f.y1R) || !finite(f.y2R)
+        || !finite(f.x1L) || !finite(f.x2L) || !finite(f.x1R) || !finite(f.x2R))
+        f.x1L = f.x1R = f.x2L = f.x2R = f.y1L = f.y1R = f.y2L = f.y2R = 0.0f;
+}
+
+void ManagerCore::doAlgo(float inL, float inR)
+{
+    smoothers[kDk].smooth();
+    smoothers[kVol].smooth();
+    smoothers[kMix].smooth();
+    smoothers[kLpf].smooth();
+    smoothers[kHpf].smooth();
+    smoothers[kSrr].smooth();
+    for (int j = 0; j < 4; ++j)
+        weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
+
+    outHpf.coef = onePoleCoef(smoothers[kHpf].current, sampleRate);
+    lpfHz = smoothers[kLpf].current;
+    outLpf.setCutoff(lowpassCutoff(), sampleRate);
+
+    if (smoothers[kBp].getTarget() > 0.5f)
+    {
+        bypassRamp = bypassRamp - 0.001f;
+        if (bypassRamp < 0.0f)
+            bypassRamp = 0.0f;
+    }
+    else
+    {
+        bypassRamp = bypassRamp + 0.001f;
+        if (bypassRamp > 1.0f)
+            bypassRamp = 1.0f;
+    }
+
+    stepSwitch();
+
+    // A non-finite input sample never reaches the algorithms or the filters.
+    const float safeL = finite(inL) ? inL : 0.0f;
+    const float safeR = finite(inR) ? inR : 0.0f;
+    const float gr = bypassRamp * switchFade;
+    const float g = gr * gr;
+    const float gL = g * safeL;
+    const float gR = g * safeR;
+
+    if (stepWarp())
+    {
+        algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
+        algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
+        algos[currentAlgo[2].load(std::memory_order_relaxed)][3]->doAlgo(gL, gR);
+        algos[currentAlgo[3].load(std::memory_order_relaxed)][2]->doAlgo(gL, gR);
+        for (Fv1& s : fv1)
+        {
+            if (!finite(s.outL) || !finite(s.outR))
+            {
+                // A runaway corner is silenced and re-initialised by a switch.
+                s.outL = s.outR = 0.0f;
+                recovering = true;
+                reinitFlag.exchange(1);
+            }
+        }
+    }
+
+    const float vol = smoothers[kVol].current;
+    const float sumL = (((weights[0] * fv1[0].outL + weights[1] * fv1[1].outL) + weights[2] * fv1[2].outL)
+                        + weights[3] * fv1[3].outL) * vol;
+    const float sumR = (((weights[0] * fv1[0].outR + weights[1] * fv1[1].outR) + weights[2] * fv1[2].outR)
+                        + weights[3] * fv1[3].outR) * vol;
+
+    float hpL = Hpf1::step(sumL, outHpf.stateL, outHpf.coef);
+    float hpR = Hpf1::step(sumR, outHpf.stateR, outHpf.coef);
+    outHpf.outL = hpL;
+    outHpf.outR = hpR;
+    StereoPair lp = outLpf.exe(hpL, hpR);
+    if (!finite(lp.l) || !finite(lp.r) || !finite(hpL) || !finite(hpR))
+    {
+        recoverFilters();
+        hpL = hpR = 0.0f;
+        lp = { 0.0f, 0.0f };
+    }
+
+    const float x = lpfHz >= 19000.0f ? (lpfHz - 19000.0f) / 1000.0f : 0.0f;
+    const float yL = hpL * x + lp.l * (1.0f - x);
+    const float yR = hpR * x + lp.r * (1.0f - x);
+
+    const float mix = smoothers[kMix].current;
+    float wetL = (yL * mix + gL * (1.0f - mix)) * g;
+    float wetR = (yR * mix + gR * (1.0f - mix)) * g;
+    if (!finite(wetL) || !finite(wetR))
+        wetL = wetR = 0.0f;
+
+    outL = wetL * bypassRamp + inL * (1.0f - bypassRamp);
+    outR = wetR * bypassRamp + inR * (1.0f - bypassRamp);
+}

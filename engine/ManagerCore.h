@@ -1,0 +1,114 @@
+#pragma once
+// The reverb engine's signal path: smoothing, warp stepping of the four corner
+// algorithms, blending, level, output filters, mix, bypass and crossfaded
+// algorithm switches. Links nothing of the plug-in framework; the plug-in
+// layer's Manager extends it with the parameter store and preset members.
+
+#include <atomic>
+#include <cstdint>
+
+#include "AlgoLib.h"
+#include "Fv1.h"
+#include "AlgoRoom.h"
+#include "AlgoPlate.h"
+#include "AlgoSpring3.h"
+#include "AlgoPingpong.h"
+#include "AlgoSkynet1.h"
+#include "AlgoSkynet2.h"
+#include "AlgoShimnew.h"
+#include "AlgoShim2.h"
+#include "AlgoShimdown.h"
+#include "AlgoWarp.h"
+#include "AlgoNoise.h"
+#include "AlgoSilence.h"
+
+namespace juce { class RangedAudioParameter; }
+
+struct ParamSmoother
+{
+    std::atomic<float> target { 0.0f }; // relaxed: read by the preset loader off the audio thread
+    float current = 0.0f;
+    float coef = 0.124305576f;
+    juce::RangedAudioParameter* param = nullptr;
+
+    float getTarget() const { return target.load(std::memory_order_relaxed); }
+    void setTarget(float v) { target.store(v, std::memory_order_relaxed); }
+    void smooth() { current = (getTarget() - current) * coef + current; }
+};
+
+enum SwitchState : int16_t
+{
+    kFadingIn = 0,
+    kSteady = 1,
+    kFadingOut = 2,
+    kFadedIn = 3,
+};
+
+constexpr int kNumAlgos = 12;
+constexpr int kNumCorners = 4;
+
+class ManagerCore
+{
+public:
+    enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
+
+    ManagerCore();
+    ManagerCore(const ManagerCore&) = delete;
+    ManagerCore& operator=(const ManagerCore&) = delete;
+
+    // Sizes and clears the four delay memories for the current ratio, sets up the
+    // output filters and requests a switch. sampleRate and ratio are set before.
+    void prepare();
+    // One stereo frame; the result is left in outL/outR.
+    void doAlgo(float inL, float inR);
+
+    // Requests corner k to run algorithm index choice at the next switch.
+    void requestAlgo(int corner, int choice);
+    // The FV-1 slot on which corner k runs (A 0, B 1, C 3, D 2).
+    static constexpr int slotOfCorner(int corner) { return corner < 2 ? corner : 5 - corner; }
+
+    float sampleRate = 0.0f;
+    float lpfHz = 20.0f;
+    float ratio = 1.0f;
+    float bypassRamp = 0.0f;
+    float weights[4] = {};
+    ParamSmoother smoothers[kNumSmoothers];
+    float weightTargets[4] = {}; // FV-1 slot order: A, B, D, C
+    float switchFade = 0.0f;
+    std::atomic<int16_t> switchState { kSteady };
+    std::atomic<int32_t> currentAlgo[4] { { 3 }, { 4 }, { 7 }, { 8 } };
+    std::atomic<int32_t> pendingAlgo[4] { { 4 }, { 5 }, { 8 }, { 9 } };
+    std::atomic<int16_t> reinitFlag { 0 };
+    Fv1 fv1[4];
+    uint32_t srrPhase = 0;
+    float srrStages[3] = {};
+    uint32_t srr_table[769];
+    Hpf1 outHpf { 20.0f };
+    ResoLpf2v2 outLpf { 20.0f, 0.707f };
+    float outL = 0.0f, outR = 0.0f;
+
+    AlgoRoom room[4];
+    AlgoPlate plate[4];
+    AlgoSpring3 spring[4];
+    AlgoPingpong pingpong[4];
+    AlgoSkynet1 skynet1[4];
+    AlgoSkynet2 skynet2[4];
+    AlgoShimnew shimnew[4];
+    AlgoShim2 shim2[4];
+    AlgoShimdown shimdown[4];
+    AlgoWarp warp[4];
+    AlgoNoise noise[4];
+    AlgoSilence silence[4];
+    AbstractAlgo* algos[kNumAlgos][4];
+
+private:
+    void stepSwitch();
+    void switchBottom();
+    bool stepWarp();
+    float lowpassCutoff() const;
+    void recoverFilters();
+
+    // Set when a corner produced a non-finite output: the next switch bottom
+    // also clears the algorithms' own registers.
+    bool recovering = false;
+};
