@@ -1,13 +1,96 @@
+// SHIMUP2: octave-up transposer with feedback (buffer <- 0.12 x its own output
+// plus the input, through x + lowpass1860(x)) -> four input all-passes ->
+// figure-eight tank of two halves (all-pass, decay gain, swept delay), each
+// half fed by the other's delay.
 #include "AlgoShim2.h"
+
+#include <cmath>
+
+#include "PitchRead.h"
+
+using namespace fv1;
 
 void AlgoShim2::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
 {
     bind(owner, fv1Array, slotIndex);
-    memWords = 0;
+    lpCoef = 1.0f - std::exp(-11686.725f / (48000.0f * ratio));
+    // Only the increment: the ramp's offset is left as an earlier algorithm set it.
+    state().ramp[0].inc = rampIncrement(upRate, state().ratio);
+    sineSetup(state(), ratio, 73.0f, 1.99f, 89.0f, 1.49f);
+    layout();
+    lpState[0] = lpState[1] = 0.0f;
 }
 
-void AlgoShim2::doAlgo(float, float)
+void AlgoShim2::clearRegisters()
 {
-    state().outL = 0.0f;
-    state().outR = 0.0f;
+    pitchOut[0] = pitchOut[1] = 0.0f;
+    lpState[0] = lpState[1] = 0.0f;
+}
+
+void AlgoShim2::doAlgo(float inL, float inR)
+{
+    Fv1& s = state();
+    const float dk = decay();
+    const float kin = inputGain(dk);
+    const float kd = loopGain(dk);
+    const float xin[2] = { inL * kin, inR * kin };
+    float apOut[2];
+    float halfA[2];
+
+    clock(s);
+
+    // Shimmer: read the buffer an octave up and write that back with the
+    // input, so each trip round adds another octave; the low-pass term
+    // thickens the lows of what is fed back.
+    pitchRda(s, pitchBuf.start, 0);
+    wrax(s, pitchOut, 0.12f);
+    rdax(s, xin, 0.25f);
+    rdfx(s, lpState, lpCoef);
+    wrhx(s, lpState, 1.0f);
+    wra(s, pitchBuf.start, 1.0f);
+
+    // Tank input: the shimmer plus the direct input, smeared by four
+    // diffusers; the right lane's are shorter so the lanes decorrelate.
+    ldax(s, pitchOut);
+    rdax(s, xin, 0.6f);
+    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, 0.6f);
+    wrap(s, inAp1.start, -0.6f);
+    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, 0.6f);
+    wrap(s, inAp2.start, -0.6f);
+    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, 0.6f);
+    wrap(s, inAp3.start, -0.6f);
+    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.6f);
+    wrap(s, inAp4.start, -0.6f);
+    wrax(s, apOut, 1.0f);
+
+    // Half A: diffused input plus the end of half B, diffused, scaled by
+    // the decay and sent into its long delay.
+    rda(s, halfBDel.end, 0.85f);
+    rda(s, halfAAp.end, -0.6f);
+    wrap(s, halfAAp.start, 0.6f);
+    sof(s, kd, 0.0f);
+    wra(s, halfADel.start, 1.0f);
+    wrax(s, halfA, 1.0f);
+
+    // Half B: the same, fed by the end of half A: the figure eight closes.
+    ldax(s, apOut);
+    rda(s, halfADel.end, 0.85f);
+    rda(s, halfBAp.end, 0.6f);
+    wrap(s, halfBAp.start, -0.6f);
+    sof(s, kd, 0.0f);
+    wra(s, halfBDel.start, 1.0f);
+
+    // Output: what both halves sent into their delays this sample.
+    rdax(s, halfA, 1.0f);
+    sof(s, 2.5f, 0.0f);
+    output(s);
+
+    // Sweep the heads of both tank delays so the tail does not ring on
+    // fixed modes; the oscillators advance last.
+    choRda(s, halfADel.start, halfADel.start, s.sine[0].out * s.ratio, s.sine[2].out * s.ratio);
+    wra(s, halfADel.start + sweepBack.scaled, 1.0f);
+    choRda(s, halfBDel.start, halfBDel.start, s.sine[1].out * s.ratio, s.sine[3].out * s.ratio);
+    wra(s, halfBDel.start + sweepBack.scaled, 1.0f);
+    sinTick(s);
+    rampTick(s, 0);
 }
