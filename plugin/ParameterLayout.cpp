@@ -1,0 +1,104 @@
+#include "ParameterLayout.h"
+
+#include <cmath>
+
+#include "Params.h"
+
+namespace
+{
+// The number at the start of a text; non-finite readings (huge exponents,
+// "inf", "nan") count as no number, so no text can make a value non-finite.
+float readNumber(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const auto d = static_cast<float>(juce::CharacterFunctions::readDoubleValue(p));
+    return std::isfinite(d) ? d : 0.0f;
+}
+
+using Float = juce::AudioParameterFloat;
+using MetaFloat = MetaParameter<juce::AudioParameterFloat>;
+using MetaChoice = MetaParameter<juce::AudioParameterChoice>;
+
+std::unique_ptr<MetaFloat> percent(const juce::String& id, const juce::String& name, float def)
+{
+    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name, 0.0f, 100.0f, def);
+}
+
+std::unique_ptr<MetaFloat> converted(const juce::String& id, const juce::String& name,
+                                     juce::NormalisableRange<float> range, float def,
+                                     std::function<juce::String(float, int)> toText,
+                                     std::function<float(const juce::String&)> fromText)
+{
+    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name, range, def, juce::String(),
+                                       juce::AudioProcessorParameter::genericParameter,
+                                       std::move(toText), std::move(fromText));
+}
+
+std::unique_ptr<MetaChoice> choice(int corner, const juce::String& name, int def)
+{
+    return std::make_unique<MetaChoice>(juce::ParameterID { params::algoTreeNames[corner], 1 }, name,
+                                        params::algoScreenNames, def);
+}
+} // namespace
+
+juce::String gainToText(float value, int)
+{
+    float d = -100.0f;
+    if (value > 0.0f)
+    {
+        d = 20.0f * std::log10(value);
+        if (d < -100.0f)
+            d = -100.0f;
+    }
+    return juce::String(d, 2) + " dB";
+}
+
+float textToGain(const juce::String& text)
+{
+    const float d = readNumber(text);
+    if (d > -100.0f)
+        return std::pow(10.0f, 0.05f * d);
+    return 0.0f;
+}
+
+juce::String frequencyToText(float value, int)
+{
+    if (value < 1000.0f)
+        return juce::String(value, 1) + " Hz";
+    return juce::String(value / 1000.0f, 2) + " kHz";
+}
+
+float textToFrequency(const juce::String& text)
+{
+    if (text.endsWith(" kHz"))
+        return readNumber(text.dropLastCharacters(4)) * 1000.0f;
+    return readNumber(text);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    const juce::NormalisableRange<float> levelRange { 0.25f, 4.0f, 0.001f, 0.43067655f };
+    const juce::NormalisableRange<float> frequencyRange { 20.0f, 20000.0f, 0.1f, 0.22990455f };
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
+    list.push_back(std::make_unique<juce::AudioParameterBool>(
+        juce::ParameterID { params::boolBypassTreeName, 1 }, params::boolBypassScreenName, false));
+    list.push_back(percent(params::potDkTreeName, params::potDkScreenName, 50.0f));
+    list.push_back(converted(params::potVolTreeName, params::potVolScreenName, levelRange, 1.4130001f,
+                             gainToText, textToGain));
+    list.push_back(percent(params::potMixTreeName, params::potMixScreenName, 50.0f));
+    list.push_back(converted(params::potLpfTreeName, params::potLpfScreenName, frequencyRange, 20000.0f,
+                             frequencyToText, textToFrequency));
+    list.push_back(converted(params::potHpfTreeName, params::potHpfScreenName, frequencyRange, 20.0f,
+                             frequencyToText, textToFrequency));
+    list.push_back(percent(params::potSrrTreeName, params::potSrrScreenName, 100.0f));
+    list.push_back(percent(params::potBlendXTreeName, params::potBlendXScreenName, 50.0f));
+    list.push_back(percent(params::potBlendYTreeName, params::potBlendYScreenName, 50.0f));
+    list.push_back(choice(0, "ALGORITHM A", 4));
+    list.push_back(choice(1, "ALGORITHM B", 5));
+    list.push_back(choice(2, "ALGORITHM C", 8));
+    list.push_back(choice(3, "ALGORITHM D", 9));
+    list.push_back(std::make_unique<juce::AudioParameterBool>(
+        juce::ParameterID { params::boolMixLockTreeName, 1 }, params::boolMixLockScreenName, false));
+    return { list.begin(), list.end() };
+}

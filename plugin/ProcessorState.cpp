@@ -1,0 +1,78 @@
+// Saving and restoring everything the host keeps: the parameters, the preset
+// bookkeeping, the editor size and the mono-input switch.
+#include "Params.h"
+#include "Processor.h"
+
+namespace
+{
+// A value text that holds no finite number ("nan", "inf", "1e999", empty)
+// counts as missing, so the parameter falls back to its default instead of
+// carrying a non-finite value into the engine.
+void dropNonFiniteValues(juce::XmlElement& root)
+{
+    for (auto* child : root.getChildWithTagNameIterator("PARAM"))
+    {
+        if (!child->hasAttribute("value"))
+            continue;
+        const juce::String text = child->getStringAttribute("value");
+        if (!text.containsAnyOf("0123456789") || !std::isfinite(text.getDoubleValue()))
+            child->removeAttribute("value");
+    }
+}
+} // namespace
+
+void KivProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto& tree = valueTreeState.state;
+    auto preset = tree.getOrCreateChildWithName(params::childNamePreset, nullptr);
+    preset.setProperty(params::childPropertyName, presetName, nullptr);
+    preset.setProperty(params::childPropertySubDir, presetSubDir, nullptr);
+    preset.setProperty(params::childPropertyChanged, presetChanged, nullptr);
+
+    auto editor = tree.getOrCreateChildWithName(params::childNameEditor, nullptr);
+    editor.setProperty(params::childPropertySizeX, editorWidth, nullptr);
+    editor.setProperty(params::childPropertySizeY, editorHeight, nullptr);
+
+    auto mono = tree.getOrCreateChildWithName(params::childNameMonoIn, nullptr);
+    mono.setProperty(params::childPropertyMonoInState, monoInput.load(), nullptr);
+
+    if (auto xml = valueTreeState.copyState().createXml())
+        copyXmlToBinary(*xml, destData);
+    else
+        destData.reset();
+}
+
+void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    if (xml->hasTagName(valueTreeState.state.getType().toString()))
+    {
+        dropNonFiniteValues(*xml);
+        valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+    }
+
+    const auto& tree = valueTreeState.state;
+    const auto editor = tree.getChildWithName(params::childNameEditor);
+    if (editor.isValid())
+    {
+        editorWidth = static_cast<int>(editor.getProperty(params::childPropertySizeX, 600));
+        editorHeight = static_cast<int>(editor.getProperty(params::childPropertySizeY, 775));
+        if (auto* ed = getActiveEditor())
+            ed->setBounds(ed->getX(), ed->getY(), editorWidth, editorHeight);
+    }
+
+    const auto preset = tree.getChildWithName(params::childNamePreset);
+    if (preset.isValid())
+    {
+        presetName = preset.getProperty(params::childPropertyName, PRESET_DEFAULT_NAME).toString();
+        presetSubDir = preset.getProperty(params::childPropertySubDir, PRESET_DIR_FACTORY).toString();
+        presetChanged = static_cast<int>(preset.getProperty(params::childPropertyChanged, 2));
+    }
+
+    const auto mono = tree.getChildWithName(params::childNameMonoIn);
+    if (mono.isValid())
+        monoInput = static_cast<bool>(mono.getProperty(params::childPropertyMonoInState, false));
+}

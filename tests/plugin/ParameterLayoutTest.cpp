@@ -1,0 +1,102 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "ParameterLayout.h"
+#include "PluginTestSupport.h"
+
+TEST(ParameterLayout, HostOrderIdsAndMetaFlags)
+{
+    KivProcessor p;
+    const auto& list = p.getParameters();
+    const char* ids[] = { "bp", "dk", "vol", "mix", "lpf", "hpf", "srr", "blendx", "blendy",
+                          "algoa", "algob", "algoc", "algod", "mixlock" };
+    const char* names[] = { "BYPASS", "DECAY", "LEVEL", "X-MIX", "LPF", "HPF", "WARP", "X", "Y",
+                            "ALGORITHM A", "ALGORITHM B", "ALGORITHM C", "ALGORITHM D", "MIX LOCK" };
+    ASSERT_EQ(list.size(), 14);
+    for (int i = 0; i < 14; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(list[i]);
+        ASSERT_NE(ranged, nullptr);
+        EXPECT_EQ(ranged->getParameterID(), ids[i]);
+        EXPECT_EQ(ranged->getName(100), names[i]);
+        EXPECT_EQ(ranged->isMetaParameter(), i != 0 && i != 13) << ids[i];
+    }
+    EXPECT_EQ(p.valueTreeState.getParameter("BP"), nullptr); // ids are case-sensitive
+}
+
+TEST(ParameterLayout, RangesAndDefaults)
+{
+    KivProcessor p;
+    const struct { const char* id; float start, end, interval, skew, def; } cases[] = {
+        { "dk", 0, 100, 0.01f, 1, 50 },
+        { "vol", 0.25f, 4, 0.001f, 0.43067655f, 1.4130001f },
+        { "lpf", 20, 20000, 0.1f, 0.22990455f, 20000 },
+        { "hpf", 20, 20000, 0.1f, 0.22990455f, 20 },
+        { "srr", 0, 100, 0.01f, 1, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        auto* f = dynamic_cast<juce::AudioParameterFloat*>(p.valueTreeState.getParameter(c.id));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->range.start, c.start) << c.id;
+        EXPECT_EQ(f->range.end, c.end) << c.id;
+        EXPECT_EQ(f->range.interval, c.interval) << c.id;
+        EXPECT_EQ(f->range.skew, c.skew) << c.id;
+        EXPECT_EQ(f->get(), c.def) << c.id;
+    }
+    // The skews put unity gain and 1 kHz at half travel.
+    auto* vol = p.valueTreeState.getParameter("vol");
+    EXPECT_NEAR(vol->convertFrom0to1(0.5f), 1.0f, 1e-5f);
+    EXPECT_NEAR(p.valueTreeState.getParameter("lpf")->convertFrom0to1(0.5f), 1000.0f, 0.01f);
+
+    auto* algo = p.valueTreeState.getParameter("algoc");
+    EXPECT_EQ(algo->getCurrentValueAsText(), "SHIMDOWN");
+    EXPECT_FLOAT_EQ(algo->getValue(), 8.0f / 11.0f);
+    EXPECT_EQ(p.valueTreeState.getParameter("dk")->getCurrentValueAsText(), "50.00");
+}
+
+TEST(ParameterLayout, GainTexts)
+{
+    const struct { float value; const char* text; } toText[] = {
+        { 1.0f, "0.00 dB" }, { 4.0f, "12.04 dB" }, { 0.25f, "-12.04 dB" }, { 0.0f, "-100.00 dB" },
+        { -1.0f, "-100.00 dB" }, { 1e-9f, "-100.00 dB" }, { 1.4130001f, "3.00 dB" },
+    };
+    for (const auto& c : toText)
+        EXPECT_EQ(gainToText(c.value, 2), c.text) << c.value; // the length limit never shortens
+
+    EXPECT_EQ(textToGain("-100"), 0.0f);
+    EXPECT_EQ(textToGain("3 dB"), std::pow(10.0f, 0.05f * 3.0f));
+    EXPECT_EQ(textToGain("loud"), 1.0f);
+    for (const char* bad : { "", "nan", "inf", "-inf", "1e999", "-1e999" })
+        EXPECT_EQ(textToGain(bad), 1.0f) << bad; // no finite number reads as 0 dB
+
+    KivProcessor p;
+    auto* vol = p.valueTreeState.getParameter("vol");
+    for (const char* bad : { "", "nan", "inf", "1e999", "1e30", "garbage" })
+        EXPECT_TRUE(std::isfinite(vol->convertFrom0to1(vol->getValueForText(bad)))) << bad;
+    EXPECT_EQ(vol->convertFrom0to1(vol->getValueForText("-100")), 0.25f);
+}
+
+TEST(ParameterLayout, FrequencyTexts)
+{
+    const struct { float value; const char* text; } toText[] = {
+        { 20.0f, "20.0 Hz" }, { 999.9f, "999.9 Hz" }, { 999.96f, "1000.0 Hz" },
+        { 1000.0f, "1.00 kHz" }, { 20000.0f, "20.00 kHz" },
+    };
+    for (const auto& c : toText)
+        EXPECT_EQ(frequencyToText(c.value, 3), c.text) << c.value;
+
+    const struct { const char* text; float value; } fromText[] = {
+        { "2.5 kHz", 2500.0f }, { "2.5kHz", 2.5f }, { "2.5 KHZ", 2.5f }, { "500 Hz", 500.0f },
+        { "", 0.0f }, { "nan", 0.0f }, { "inf kHz", 0.0f }, { "1e999", 0.0f },
+    };
+    for (const auto& c : fromText)
+        EXPECT_EQ(textToFrequency(c.text), c.value) << c.text;
+
+    KivProcessor p;
+    auto* lpf = p.valueTreeState.getParameter("lpf");
+    EXPECT_EQ(lpf->convertFrom0to1(lpf->getValueForText("2.5kHz")), 20.0f);
+    for (const char* bad : { "", "nan", "inf", "1e999", "1e38 kHz" })
+        EXPECT_TRUE(std::isfinite(lpf->convertFrom0to1(lpf->getValueForText(bad)))) << bad;
+}
