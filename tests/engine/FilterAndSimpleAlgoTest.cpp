@@ -1,0 +1,109 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+TEST(Filters, OnePoleExtremes)
+{
+    Lpf1 lp(1000.0f);
+    Hpf1 hp(1000.0f);
+    lp.coef = hp.coef = 1.0f;
+    EXPECT_EQ(lp.exe(0.7f, -0.3f).l, 0.7f);
+    EXPECT_EQ(hp.exe(0.7f, -0.3f).l, 0.0f);
+    lp.coef = hp.coef = 0.0f;
+    hp.stateL = hp.stateR = 0.0f;
+    EXPECT_EQ(lp.exe(0.1f, 0.1f).l, 0.7f); // the state holds
+    EXPECT_EQ(hp.exe(0.4f, -0.2f).r, -0.2f);
+
+    hp.init(48000.0f);
+    EXPECT_FLOAT_EQ(hp.coef, 1.0f - std::exp(-6.2831855f * 1000.0f / 48000.0f));
+    Hpf1 twenty(20.0f);
+    twenty.init(48000.0f);
+    EXPECT_NEAR(twenty.coef, 0.0026f, 0.0001f);
+}
+
+TEST(Filters, ResonantLowpassUnityAtDcAndPairForms)
+{
+    for (float q : { 0.707f, 1.41f, 4.0f })
+    {
+        ResoLpf2v2 f(1000.0f, q);
+        f.init(48000.0f, q);
+        f.setCutoff(1000.0f, 48000.0f);
+        StereoPair out {};
+        for (int i = 0; i < 20000; ++i)
+            out = f.exe(1.0f, 1.0f);
+        EXPECT_NEAR(out.l, 1.0f, 1e-5f) << q;
+    }
+    ResoLpf2v2 a(1000.0f, 1.41f), b(1000.0f, 1.41f);
+    a.setCutoff(3000.0f, 48000.0f);
+    b.setCutoff(3000.0f, 48000.0f);
+    for (int i = 0; i < 100; ++i)
+    {
+        const float pair[2] = { std::sin(i * 0.3f), std::cos(i * 0.7f) };
+        const StereoPair x = a.exe(pair);
+        const StereoPair y = b.exe(pair[0], pair[1]);
+        ASSERT_EQ(floatBits(x.l), floatBits(y.l));
+        ASSERT_EQ(floatBits(x.r), floatBits(y.r));
+    }
+}
+
+namespace
+{
+// An engine whose corner A runs algorithm idx; the instance is driven directly.
+struct Direct
+{
+    TestEngine e;
+    AbstractAlgo& algo;
+    explicit Direct(int idx) : e(48000.0f, idx, 11, 11, 11), algo(*e.m->algos[idx][0])
+    {
+        e.run(1); // the first switch binds and initialises the corners
+    }
+    Fv1& state() { return e.m->fv1[0]; }
+};
+} // namespace
+
+TEST(SimpleAlgos, CleanDelaysByOneStep)
+{
+    Direct d(9);
+    EXPECT_EQ(d.algo.memWords, 2u);
+    for (int i = 1; i <= 5; ++i)
+    {
+        d.algo.doAlgo(static_cast<float>(i), static_cast<float>(-i));
+        EXPECT_EQ(d.state().outL, static_cast<float>(i - 1));
+        EXPECT_EQ(d.state().outR, static_cast<float>(1 - i));
+    }
+    TestEngine fast(96000.0f, 9, 9, 9, 9);
+    EXPECT_EQ(fast.m->algos[9][1]->memWords, 2u);
+}
+
+TEST(SimpleAlgos, NoiseGateAndSequence)
+{
+    Direct d(10);
+    Fv1& s = d.state();
+    s.lfsr = 0x20021967u;
+    d.algo.doAlgo(0.0f, 0.0f);
+    EXPECT_EQ(s.outL, 0.0f); // gate starts closed
+    EXPECT_EQ(s.outR, 0.0f);
+    EXPECT_EQ(s.lfsr, 0xB48659u);
+
+    auto& noise = static_cast<AlgoNoise&>(d.algo);
+    noise.inputPeak = 0.0f;
+    d.algo.doAlgo(1.52587890625e-05f, 1.52587890625e-05f); // exactly 2^-16: not above
+    EXPECT_EQ(noise.gate, 0.0f);
+    d.algo.doAlgo(0.5f, 0.5f);
+    EXPECT_EQ(noise.gate, 1.0f);
+    const uint32_t r2 = s.lfsr;
+    EXPECT_EQ(s.outR, (static_cast<float>(r2) * (1.0f / 8388608.0f)) * 0.015625f - 0.0078125f);
+    EXPECT_GE(s.outL, -0.0078125f);
+    EXPECT_LT(s.outL, 0.0234375f);
+}
+
+TEST(SimpleAlgos, SilenceOutputsSignedZero)
+{
+    Direct d(11);
+    d.algo.doAlgo(0.5f, -0.5f);
+    EXPECT_EQ(floatBits(d.state().outL), floatBits(0.0f));
+    EXPECT_EQ(floatBits(d.state().outR), floatBits(-0.0f));
+    EXPECT_EQ(d.algo.memWords, 0u);
+}

@@ -1,0 +1,272 @@
+#include <cmath>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace
+{
+constexpr int kWarp = 9, kNoise = 10, kSilence = 11, kRoom = 0, kSkynet1 = 4, kShimdown = 8;
+}
+
+TEST(ManagerCore, MemorySizeIsAPowerOfTwoAboveTwiceTheLargestLayout)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        TestEngine e(rate);
+        uint32_t n = 0;
+        for (int r = 0; r < kNumAlgos; ++r)
+            n = std::max(n, e.m->algos[r][1]->memWords);
+        const uint32_t size = e.m->fv1[0].memSize;
+        EXPECT_GT(size, 2 * n) << rate;
+        EXPECT_LE(size / 2, 2 * n) << rate;
+        EXPECT_EQ(size & (size - 1), 0u) << rate;
+        for (const Fv1& s : e.m->fv1)
+        {
+            EXPECT_EQ(s.memSize, size);
+            EXPECT_EQ(s.ptr, size - 2);
+            EXPECT_EQ(s.ratio, rate / 48000.0f);
+        }
+    }
+}
+
+TEST(ManagerCore, FirstFrameInstallsThePendingChoicesAndFades)
+{
+    TestEngine e(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+    EXPECT_EQ(e.m->reinitFlag.load(), 1);
+    e.run(1);
+    EXPECT_EQ(e.m->switchState.load(), kFadingIn);
+    EXPECT_EQ(e.m->reinitFlag.load(), 0);
+    const int expected[4] = { kRoom, kSkynet1, kShimdown, kWarp };
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(e.m->currentAlgo[k].load(), expected[k]);
+        const int slot = ManagerCore::slotOfCorner(k);
+        EXPECT_EQ(e.m->algos[expected[k]][slot]->slot, slot);
+    }
+    EXPECT_EQ(e.m->switchFade, 0.0f);
+    e.run(1000); // 1000 steps of 0.001 sum to just below 1 in float
+    EXPECT_EQ(e.m->switchState.load(), kFadingIn);
+    e.run(1);
+    EXPECT_EQ(e.m->switchState.load(), kFadedIn);
+    EXPECT_EQ(e.m->switchFade, 1.0f);
+    e.run(1);
+    EXPECT_EQ(e.m->switchState.load(), kSteady);
+    EXPECT_EQ(e.m->bypassRamp, 1.0f);
+}
+
+// The switch machine's timeline: requests during the fade-out join the same
+// switch; requests after its bottom start the next one; none is lost.
+TEST(ManagerCore, SwitchRequestsAreNeverLost)
+{
+    const struct { int atFrame; int expectSwitches; } cases[] = {
+        { 10, 1 },   // during the fade-out: served by the same bottom
+        { 500, 1 },
+        { 1001, 2 }, // just after the bottom: needs a second switch
+        { 1500, 2 }, // during the fade-in
+    };
+    for (const auto& c : cases)
+    {
+        TestEngine e(48000.0f);
+        e.run(2100); // settle: first switch done, steady
+        ASSERT_EQ(e.m->switchState.load(), kSteady);
+        e.m->requestAlgo(0, kNoise);
+        int bottoms = 0;
+        int previousState = e.m->switchState.load();
+        for (int f = 0; f < 6000; ++f)
+        {
+            if (f == c.atFrame)
+                e.m->requestAlgo(3, kSilence);
+            e.run(1);
+            const int state = e.m->switchState.load();
+            if (previousState == kFadingOut && state == kFadingIn)
+                ++bottoms;
+            previousState = state;
+        }
+        EXPECT_EQ(bottoms, c.expectSwitches) << "request at frame " << c.atFrame;
+        EXPECT_EQ(e.m->currentAlgo[0].load(), kNoise);
+        EXPECT_EQ(e.m->currentAlgo[3].load(), kSilence) << "request at frame " << c.atFrame;
+        EXPECT_EQ(e.m->switchState.load(), kSteady);
+    }
+}
+
+TEST(ManagerCore, WarpSteppingRunCounts)
+{
+    // srr normalised 1 (idx 0): every frame; 0 (idx 768): every sixteenth frame.
+    // Each run of the noise algorithm steps its state's noise register.
+    for (float srr : { 1.0f, 0.0f })
+    {
+        TestEngine e(48000.0f, kNoise, kNoise, kNoise, kNoise);
+        e.setTargets(0.5f, 1.0f, srr, 1.0f);
+        e.m->smoothers[ManagerCore::kSrr].current = srr;
+        for (float& s : e.m->srrStages)
+            s = srr;
+        e.run(3000);
+        int runs = 0;
+        for (int f = 0; f < 1600; ++f)
+        {
+            const uint32_t before = e.m->fv1[0].lfsr;
+            e.run(1);
+            runs += e.m->fv1[0].lfsr != before ? 1 : 0;
+        }
+        EXPECT_EQ(runs, srr == 1.0f ? 1600 : 100) << "srr " << srr;
+    }
+}
+
+TEST(ManagerCore, CornersRunOnTheirSlotsAndWeightsSelectThem)
+{
+    // One-hot weights in slot order A, B, D, C: each picks the corner's own output.
+    const int corners[4] = { kWarp, kSilence, kNoise, kSilence };
+    const struct { int slot; bool hearsInput; } cases[] = { { 0, true }, { 1, false }, { 2, false }, { 3, true } };
+    for (const auto& c : cases)
+    {
+        TestEngine e(48000.0f, corners[0], corners[1], corners[2], corners[3]);
+        e.m->requestAlgo(2, kWarp); // corner C -> slot 3
+        e.run(1);
+        for (int j = 0; j < 4; ++j)
+            e.m->weightTargets[j] = j == c.slot ? 1.0f : 0.0f;
+        for (int j = 0; j < 4; ++j)
+            e.m->weights[j] = e.m->weightTargets[j];
+        e.m->smoothers[ManagerCore::kLpf].current = 20000.0f;
+        e.m->smoothers[ManagerCore::kVol].current = 1.0f;
+        e.m->smoothers[ManagerCore::kMix].current = 1.0f;
+        e.run(4000, 0.0f, 0.0f);
+        double energy = 0.0;
+        for (int f = 0; f < 2000; ++f)
+        {
+            e.m->doAlgo(f % 2 ? 0.5f : -0.5f, 0.0f);
+            energy += static_cast<double>(e.m->outL) * e.m->outL;
+        }
+        // Slot 2 is corner D (noise, gated by input): heard but not the input.
+        if (c.hearsInput)
+            EXPECT_GT(energy, 100.0) << "slot " << c.slot;
+        else if (c.slot == 1)
+            EXPECT_EQ(energy, 0.0) << "slot " << c.slot;
+        else
+            EXPECT_LT(energy, 1.0) << "slot " << c.slot;
+    }
+}
+
+TEST(ManagerCore, LowpassFadeNearTwentyKilohertz)
+{
+    const struct { float lpf, x; } cases[] = { { 19000.0f, 0.0f }, { 19500.0f, 0.5f }, { 20000.0f, 1.0f }, { 5000.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        TestEngine e(48000.0f);
+        e.run(2100);
+        e.m->smoothers[ManagerCore::kLpf].setTarget(c.lpf);
+        e.m->smoothers[ManagerCore::kLpf].current = c.lpf;
+        const float hpStateL = e.m->outHpf.stateL;
+        e.m->doAlgo(0.3f, -0.2f);
+        EXPECT_EQ(e.m->lpfHz, c.lpf);
+        // Rebuild the blend from the filters' own outputs.
+        const float hp = e.m->outHpf.outL;
+        const float lp = e.m->outLpf.outL;
+        const float y = hp * c.x + lp * (1.0f - c.x);
+        const float mix = e.m->smoothers[ManagerCore::kMix].current;
+        const float g = 1.0f;
+        EXPECT_EQ(e.m->outL, (y * mix + 0.3f * g * (1.0f - mix)) * g) << c.lpf;
+        (void) hpStateL;
+    }
+}
+
+TEST(ManagerCore, BypassGivesTheInputExactly)
+{
+    TestEngine e(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+    e.m->smoothers[ManagerCore::kBp].setTarget(1.0f);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (int f = 0; f < 5000; ++f)
+    {
+        const float l = d(rng), r = d(rng);
+        e.m->doAlgo(l, r);
+        ASSERT_EQ(floatBits(e.m->outL), floatBits(l)) << f;
+        ASSERT_EQ(floatBits(e.m->outR), floatBits(r)) << f;
+    }
+    // Bypass off again: the effect returns over about a thousand frames.
+    e.m->smoothers[ManagerCore::kBp].setTarget(0.0f);
+    e.run(999, 0.1f, 0.1f);
+    EXPECT_LT(e.m->bypassRamp, 1.0f);
+    e.run(2, 0.1f, 0.1f);
+    EXPECT_EQ(e.m->bypassRamp, 1.0f);
+}
+
+TEST(ManagerCore, TwoEnginesGiveBitIdenticalOutput)
+{
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+    {
+        TestEngine a(rate, kRoom, kSkynet1, kShimdown, kNoise), b(rate, kRoom, kSkynet1, kShimdown, kNoise);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+        for (int f = 0; f < 20000; ++f)
+        {
+            const float l = d(rng), r = d(rng);
+            a.m->doAlgo(l, r);
+            b.m->doAlgo(l, r);
+            ASSERT_EQ(floatBits(a.m->outL), floatBits(b.m->outL)) << rate << " frame " << f;
+            ASSERT_EQ(floatBits(a.m->outR), floatBits(b.m->outR)) << rate << " frame " << f;
+        }
+    }
+}
+
+// Below about 40 kHz the default 20 kHz cut-off lies above Nyquist; the
+// resonant low-pass must stay stable there.
+TEST(ManagerCore, LowRatesStayFinite)
+{
+    for (float rate : { 22050.0f, 32000.0f, 44100.0f })
+    {
+        TestEngine e(rate, kRoom, kWarp, kWarp, kWarp);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        float peak = 0.0f;
+        for (int f = 0; f < 48000; ++f)
+        {
+            e.m->doAlgo(d(rng), d(rng));
+            ASSERT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR)) << rate << " frame " << f;
+            peak = std::max(peak, std::fabs(e.m->outL));
+        }
+        EXPECT_LT(peak, 20.0f) << rate;
+    }
+}
+
+TEST(ManagerCore, RecoversFromNonFiniteInput)
+{
+    for (float bad : { NAN, INFINITY, -INFINITY })
+    {
+        TestEngine e(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+        e.run(3000, 0.2f, -0.2f);
+        for (int f = 0; f < 10; ++f)
+            e.m->doAlgo(bad, 0.1f);
+        // Within one switch (about 2000 frames) the output is finite again, and stays so.
+        e.run(2500, 0.2f, -0.2f);
+        for (int f = 0; f < 5000; ++f)
+        {
+            e.m->doAlgo(0.2f, -0.2f);
+            ASSERT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR)) << bad << " frame " << f;
+        }
+        // While bypassed the output is the input, even right after a non-finite sample.
+        e.m->smoothers[ManagerCore::kBp].setTarget(1.0f);
+        e.run(1100, 0.2f, -0.2f);
+        e.m->doAlgo(bad, 0.25f);
+        e.m->doAlgo(0.5f, 0.25f);
+        EXPECT_EQ(e.m->outL, 0.5f);
+        EXPECT_EQ(e.m->outR, 0.25f);
+    }
+}
+
+TEST(ManagerCore, RecoversFromARunawayCorner)
+{
+    TestEngine e(48000.0f, kRoom, kWarp, kWarp, kWarp);
+    e.run(3000, 0.1f, 0.1f);
+    // A corner whose own state has run away: poison its memory.
+    Fv1& s = e.m->fv1[0];
+    for (uint32_t i = 0; i < s.memSize; ++i)
+        s.mem[i] = INFINITY;
+    e.run(2500, 0.1f, 0.1f);
+    for (int f = 0; f < 5000; ++f)
+    {
+        e.m->doAlgo(0.1f, 0.1f);
+        ASSERT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR)) << f;
+    }
+}
