@@ -1,10 +1,46 @@
 #pragma once
 #include "AbstractAlgo.h"
 
-// Placeholder until the algorithm is written: silent, no memory.
+// CAN: a stereo spring. A chain of forty short all-passes smears the input's
+// frequencies out in time (the spring's chirp), four all-passes diffuse it,
+// and two cross-coupled halves (all-pass, decay gain, swept delay) make the
+// tail. The object lays out its own memory: lengths are truncated at the
+// current rate instead of rounded up, so it registers no AlgoMem or AlgoConst.
+// Everything that lasts from sample to sample lives in the bound Fv1; the
+// registers held within a sample are locals, so the base's empty
+// clearRegisters() applies.
 class AlgoSpring3 : public AbstractAlgo
 {
 public:
+    struct Region
+    {
+        uint32_t start = 0; // word written into
+        uint32_t end = 0;   // start + truncated length: reads the full delay
+    };
+
+    static constexpr int kNumRegions = 48;
+
+    // Region lengths, samples at 48 kHz, in layout order.
+    static constexpr float kLengths[kNumRegions] = {
+        80.0f, 40.0f, 20.0f, 10.0f,          // 0 to 3: diffuser all-passes
+        3823.0f, 1584.0f,                    // 4, 5: half A all-pass, half A delay (swept by SIN0)
+        4731.0f, 1968.0f,                    // 6, 7: half B all-pass, half B delay (swept by SIN1)
+        51.0f, 48.0f, 46.0f, 44.0f, 42.0f,   // 8 to 47: dispersion chain, run in this order
+        40.0f, 38.0f, 36.0f, 34.0f, 32.0f,
+        31.0f, 29.0f, 27.0f, 26.0f, 24.0f,
+        23.0f, 21.0f, 20.0f, 18.0f, 17.0f,
+        16.0f, 14.0f, 13.0f, 12.0f, 11.0f,
+        10.0f, 9.0f, 8.0f, 7.0f, 6.0f,
+        6.0f, 5.0f, 4.0f, 4.0f, 3.0f,
+        3.0f, 2.0f, 2.0f, 1.0f, 1.0f,
+    };
+
     void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
     void doAlgo(float inL, float inR) override;
+
+    Region regions[kNumRegions];
+
+private:
+    // Back to back from word 0, each truncated length plus one word; sets memWords.
+    void layoutRegions();
 };

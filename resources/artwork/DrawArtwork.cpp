@@ -132,9 +132,11 @@ int main (int argc, char* argv[])
 
     const auto art = Artwork::draw (fonts);
 
+    // The resource tool keeps temp_binary_data_N for its own arrays, so the
+    // files carry ".png": the resource is then found by its original file name.
     for (const auto& [name, image] : art.files())
-        if (! writePng (*image, outDir.getChildFile (name)))
-            return fail ("cannot write " + outDir.getChildFile (name).getFullPathName());
+        if (! writePng (*image, outDir.getChildFile (name + ".png")))
+            return fail ("cannot write " + outDir.getChildFile (name + ".png").getFullPathName());
 
     if (previewDir.isNotEmpty())
     {
