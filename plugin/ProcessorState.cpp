@@ -2,24 +2,7 @@
 // bookkeeping, the editor size and the mono-input switch.
 #include "Params.h"
 #include "Processor.h"
-
-namespace
-{
-// A value text that holds no finite number ("nan", "inf", "1e999", empty)
-// counts as missing, so the parameter falls back to its default instead of
-// carrying a non-finite value into the engine.
-void dropNonFiniteValues(juce::XmlElement& root)
-{
-    for (auto* child : root.getChildWithTagNameIterator("PARAM"))
-    {
-        if (!child->hasAttribute("value"))
-            continue;
-        const juce::String text = child->getStringAttribute("value");
-        if (!text.containsAnyOf("0123456789") || !std::isfinite(text.getDoubleValue()))
-            child->removeAttribute("value");
-    }
-}
-} // namespace
+#include "StateText.h"
 
 void KivProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
@@ -50,7 +33,7 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     if (xml->hasTagName(valueTreeState.state.getType().toString()))
     {
-        dropNonFiniteValues(*xml);
+        prepareStateXml(*xml, valueTreeState);
         valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
     }
 

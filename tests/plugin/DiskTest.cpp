@@ -16,7 +16,11 @@ int presetsIn(const juce::String& folder)
 
 struct DiskTest : ::testing::Test
 {
-    void SetUp() override { root().deleteRecursively(); }
+    void SetUp() override
+    {
+        root().deleteRecursively();
+        root().getParentDirectory().createDirectory();
+    }
     void TearDown() override
     {
         root().setReadOnly(false, true);

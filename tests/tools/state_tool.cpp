@@ -2,6 +2,7 @@
 // settings file (base-64), so end-to-end tests can prepare and inspect starts.
 //
 //   state_tool encode [id=value ...] [mono=0|1] [size=WxH]   prints base-64
+//   state_tool write FILE [id=value ...]                      writes the raw block
 //   state_tool decode BASE64                                  prints the XML text
 #include <iostream>
 
@@ -22,13 +23,14 @@ int main(int argc, char** argv)
         std::cout << xml->toString(juce::XmlElement::TextFormat().singleLine()) << std::endl;
         return 0;
     }
-    if (mode != "encode")
+    const bool write = mode == "write" && argc > 2;
+    if (mode != "encode" && !write)
     {
-        std::cerr << "usage: state_tool encode [id=value ...] | decode BASE64" << std::endl;
+        std::cerr << "usage: state_tool encode [id=value ...] | write FILE [id=value ...] | decode BASE64" << std::endl;
         return 2;
     }
     KivProcessor processor;
-    for (int i = 2; i < argc; ++i)
+    for (int i = write ? 3 : 2; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
         const auto key = arg.upToFirstOccurrenceOf("=", false, false);
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
     }
     juce::MemoryBlock block;
     processor.getStateInformation(block);
+    if (write)
+        return juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]).replaceWithData(block.getData(), block.getSize()) ? 0 : 1;
     std::cout << block.toBase64Encoding() << std::endl;
     return 0;
 }

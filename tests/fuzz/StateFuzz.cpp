@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the state restore, then writes the state again:
+// nothing may crash, trip a sanitizer or leave a parameter non-finite.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Processor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static KivProcessor processor;
+
+    processor.setStateInformation(data, static_cast<int>(size));
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+
+    for (auto* p : processor.getParameters())
+        if (!std::isfinite(p->getValue()))
+            std::abort();
+    if (!std::isfinite(processor.manager.smoothers[0].getTarget()))
+        std::abort();
+    return 0;
+}
