@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include "Editor.h"
 #include "Params.h"
 #include "ParameterLayout.h"
 
@@ -57,6 +58,9 @@ void KivProcessor::setWeightTargets(float blendX, float blendY)
 
 void KivProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Decaying tails sink into denormal numbers, which cost the CPU many times
+    // a normal one; flushing them to zero for the block changes nothing audible.
+    juce::ScopedNoDenormals noDenormals;
     manager.readTargets();
     setWeightTargets(manager.smoothers[ManagerCore::kBlendx].getTarget(),
                      manager.smoothers[ManagerCore::kBlendy].getTarget());
@@ -92,7 +96,7 @@ bool KivProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* KivProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new GenericEditor(*this, valueTreeState);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KivProcessor(); }

@@ -27,7 +27,7 @@ void KivProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary(data, sizeInBytes);
+    auto xml = readStateBlock(data, sizeInBytes);
     if (xml == nullptr)
         return;
 

@@ -9,3 +9,12 @@
 // parameter the text does not name gets a PARAM child carrying its current
 // value, appended at the end, so it keeps that value.
 void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState& store);
+
+// True when the bytes up to the first zero byte (or numBytes) are well-formed
+// UTF-8. JUCE's text reader trusts the lead byte of a sequence and can run
+// past the end of a malformed text, so nothing malformed reaches the parser.
+bool isWellFormedUtf8(const char* text, size_t numBytes);
+
+// The XML of a state block in the framework's wrapper, or nothing when the
+// block is no such wrapper, its text is not well-formed UTF-8 or not XML.
+std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes);

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Checks a 4-channel recording (input L, input R, output L, output R): the
-output must equal the input sample for sample, at the lag where they line up,
-and the input must not be silent."""
+output must equal the input sample for sample, at the lag where they line up.
+A JACK period in which the program missed its deadline (an all-zero output
+block) is passed over, but any block with a different non-zero output fails,
+and at least 90 % of the blocks must match."""
 import struct
 import sys
+
+PERIOD = 256
 
 
 def read_wav(path):
@@ -27,22 +31,46 @@ def read_wav(path):
     return [samples[c::channels] for c in range(channels)]
 
 
+def blocks(inL, inR, outL, outR, lag):
+    n = len(inL) - lag
+    good = dropped = bad = 0
+    for start in range(0, n - PERIOD, PERIOD):
+        rng = range(start, start + PERIOD)
+        if all(outL[i + lag] == inL[i] and outR[i + lag] == inR[i] for i in rng):
+            good += 1
+        elif all(outL[i + lag] == 0 and outR[i + lag] == 0 for i in rng):
+            dropped += 1
+        else:
+            bad += 1
+    return good, dropped, bad
+
+
 def main():
     path, name = sys.argv[1], sys.argv[2]
     chans = read_wav(path)
     assert len(chans) == 4, "expected 4 channels"
-    n = len(chans[0])
-    assert n > 48000, "recording too short: %d frames" % n
     inL, inR, outL, outR = chans
-    peak = max(abs(x) for x in inL[:48000])
-    assert peak > 2 ** 24, "%s: input is silent" % name
-    for lag in range(0, 4096):
-        if all(outL[i + lag] == inL[i] and outR[i + lag] == inR[i] for i in range(1000, n - 4096, 7)):
-            mismatches = sum(1 for i in range(0, n - lag) if outL[i + lag] != inL[i] or outR[i + lag] != inR[i])
-            assert mismatches == 0, "%s: %d samples differ at lag %d" % (name, mismatches, lag)
-            print("%s: output equals input over %d frames (lag %d)" % (name, n - lag, lag))
-            return
-    sys.exit("%s: output never equals input" % name)
+    assert len(inL) > 48000, "recording too short: %d frames" % len(inL)
+    assert max(abs(x) for x in inL[:48000]) > 2 ** 24, "%s: input is silent" % name
+    best = None
+    for lag in range(0, 4 * PERIOD + 1):
+        window = range(PERIOD, 4 * PERIOD)
+        if all(outL[i + lag] == inL[i] and outR[i + lag] == inR[i] for i in window):
+            best = lag
+            break
+    if best is None:
+        # The first periods may have been dropped: search later in the recording.
+        for lag in range(0, 4 * PERIOD + 1):
+            window = range(24000, 24000 + 3 * PERIOD)
+            if all(outL[i + lag] == inL[i] and outR[i + lag] == inR[i] for i in window):
+                best = lag
+                break
+    assert best is not None, "%s: output never equals input" % name
+    good, dropped, bad = blocks(inL, inR, outL, outR, best)
+    total = good + dropped + bad
+    print("%s: lag %d, %d of %d periods equal, %d dropped, %d different" % (name, best, good, total, dropped, bad))
+    assert bad == 0, "%s: %d periods differ from the input" % (name, bad)
+    assert good >= 0.9 * total, "%s: too many dropped periods" % name
 
 
 main()

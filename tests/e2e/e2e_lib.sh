@@ -6,7 +6,9 @@ e2e_init() {
     E2E_DIR=$(mktemp -d /tmp/quillmere-e2e.XXXXXX)
     export HOME="$E2E_DIR/home"
     mkdir -p "$HOME/.config"
-    export JACK_DEFAULT_SERVER="qm$$"
+    # One fixed server name: JACK reclaims a dead server's registry slot only
+    # for the same name, so unique names would fill its eight slots over time.
+    export JACK_DEFAULT_SERVER="quillmere-e2e"
     E2E_PIDS=()
     trap e2e_cleanup EXIT
     "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x11-atoms.sh"
@@ -14,12 +16,13 @@ e2e_init() {
 
 e2e_cleanup() {
     local pid
-    for pid in "${E2E_PIDS[@]:-}"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    sleep 0.5
-    for pid in "${E2E_PIDS[@]:-}"; do
-        [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    # Clients first, the server last, each given time to unregister cleanly.
+    local i pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[$i]}
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
     done
     rm -rf "$E2E_DIR"
 }
@@ -34,6 +37,11 @@ e2e_wait_for() {
 }
 
 e2e_start_jack() {
+    # With no JACK server running, registry entries and semaphores left by
+    # killed servers are stale; clear them so the server can register.
+    if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
+        rm -f /dev/shm/jack-shm-registry /dev/shm/jack_sem.* 2>/dev/null || true
+    fi
     jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$E2E_DIR/jackd.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for "jack_lsp" 20

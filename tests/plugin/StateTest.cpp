@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
+#include "StateText.h"
 
 namespace
 {
@@ -208,4 +209,25 @@ TEST(State, NonFiniteValuesCountAsMissing)
     KivProcessor p;
     restore(p, wrap("<QuillmereIdentifier2><PARAM id=\"lpf\" value=\"1e30\"/></QuillmereIdentifier2>"));
     EXPECT_EQ(valueOf(p, "lpf"), 20000.0f);
+}
+
+TEST(State, MalformedUtf8IsRejectedBeforeParsing)
+{
+    const struct { const char* bytes; bool ok; } cases[] = {
+        { "plain", true }, { "caf\xc3\xa9", true }, { "\xe2\x82\xac", true }, { "\xf0\x9f\x8e\xb5", true },
+        { "\xc3", false }, { "\xc3(", false }, { "\x84", false }, { "\xff", false }, { "\xc0\xaf", false },
+        { "\xe2\x82", false }, { "\xf5\x80\x80\x80", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isWellFormedUtf8(c.bytes, std::strlen(c.bytes)), c.ok) << c.bytes;
+    EXPECT_TRUE(isWellFormedUtf8("ab\0\xff", 4)); // the text ends at its zero byte
+
+    // A state whose text breaks off inside a multi-byte sequence near its end.
+    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/malformed-utf8-at-end.bin");
+    juce::MemoryBlock block;
+    ASSERT_TRUE(file.loadFileAsData(block));
+    KivProcessor p;
+    p.presetName = "Keep";
+    restore(p, block);
+    EXPECT_EQ(p.presetName, "Keep");
 }

@@ -1,0 +1,233 @@
+// The window itself: construction, layout, the knobs, the three toggles, the
+// version label and the preset-changed marker.
+#include "Editor.h"
+
+#include "BinaryData.h"
+#include "Params.h"
+#include "SkinGeometry.h"
+
+namespace
+{
+// Normal and mouse-over share one image; the down image is the highlighted one.
+void setButtonImages(juce::ImageButton& button, const char* normalData, int normalSize, const char* downData,
+                     int downSize)
+{
+    const auto normal = juce::ImageCache::getFromMemory(normalData, normalSize);
+    const auto down = juce::ImageCache::getFromMemory(downData, downSize);
+    button.setImages(true, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
+                     juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
+}
+} // namespace
+
+GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState& vts)
+    : juce::AudioProcessorEditor(p),
+      processorRef(p),
+      valueTreeState(vts),
+      versionLabel({}, VERSION_STRING)
+{
+    processorRef.manager.disk.initDiskAndDirs();
+
+    // Open at the size last shown, inside the limits, and keep the skin's shape from then on.
+    setSize(processorRef.editorWidth, processorRef.editorHeight);
+    setResizable(true, true);
+    setResizeLimits(400, 516, skin::designWidth, skin::designHeight);
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(skin::designWidth) / skin::designHeight);
+
+    scale = static_cast<float>(getWidth()) / static_cast<float>(skin::designWidth);
+    updatePadGeometry();
+    textBoxWidth = skin::scaled(60, scale);
+    textBoxHeight = skin::scaled(20, scale);
+
+    timerCallback();
+    startTimer(40);
+
+    backgroundImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_5_png,
+                                                      BinaryData::temp_binary_data_5_pngSize);
+    backgroundBypassedImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_6_png,
+                                                              BinaryData::temp_binary_data_6_pngSize);
+
+    setLookAndFeel(&kivLookAndFeel);
+
+    addAndMakeVisible(bypassToggle);
+    bypassAttachment = std::make_unique<ButtonAttachment>(valueTreeState, params::boolBypassTreeName, bypassToggle);
+    bypassToggle.onClick = [this] { bypassClicked(); };
+
+    addAndMakeVisible(monoInToggle);
+    monoInToggle.setLookAndFeel(&monoLookAndFeel);
+    monoInToggle.setToggleState(processorRef.monoInput.load(), juce::dontSendNotification);
+    monoInToggle.onClick = [this] { monoInClicked(); };
+
+    sliderSetup(mixSlider, sliderLookAndFeelM, mixAttachment, params::potMixTreeName);
+    sliderSetup(dkSlider, sliderLookAndFeelL, dkAttachment, params::potDkTreeName);
+    sliderSetup(srrSlider, sliderLookAndFeelM, srrAttachment, params::potSrrTreeName);
+    sliderSetup(hpfSlider, sliderLookAndFeelS, hpfAttachment, params::potHpfTreeName);
+    sliderSetup(volSlider, sliderLookAndFeelS, volAttachment, params::potVolTreeName);
+    sliderSetup(lpfSlider, sliderLookAndFeelS, lpfAttachment, params::potLpfTreeName);
+
+    addAndMakeVisible(mixLockToggle);
+    mixLockToggle.setLookAndFeel(&presetLookAndFeel);
+    mixLockAttachment = std::make_unique<ButtonAttachment>(valueTreeState, params::boolMixLockTreeName, mixLockToggle);
+    mixLockToggle.onClick = [this] { mixLockClicked(); };
+
+    addAndMakeVisible(versionLabel);
+    versionLabel.setColour(juce::Label::textColourId, juce::Colour(0xff526068));
+
+    addAndMakeVisible(changedMarker);
+    changedMarker.setColour(juce::Label::textColourId, juce::Colour(0xffff9933));
+    changedMarker.setFont(juce::Font(16.0f, juce::Font::bold));
+
+    algoCombosSetup();
+
+    sliderXYSetup(blendXSlider, blendXAttachment, params::potBlendXTreeName);
+    sliderXYSetup(blendYSlider, blendYAttachment, params::potBlendYTreeName);
+    handleX = static_cast<float>(blendXSlider.getValue()) * (padWidth - 1.0f) / 100.0f;
+    handleY = static_cast<float>(blendYSlider.getValue()) * (padHeight - 1.0f) / 100.0f;
+
+    addAndMakeVisible(presetCombo);
+    presetCombo.setLookAndFeel(&presetLookAndFeel);
+    presetComboFill(presetCombo);
+    presetSelectByNameAndSubDir(presetCombo);
+    presetCombo.onChange = [this] { presetComboChanged(); };
+
+    addAndMakeVisible(presetPrevButton);
+    setButtonImages(presetPrevButton, BinaryData::temp_binary_data_17_png, BinaryData::temp_binary_data_17_pngSize,
+                    BinaryData::temp_binary_data_18_png, BinaryData::temp_binary_data_18_pngSize);
+    presetPrevButton.setBounds(skin::scaled(50, 748, 25, 27, scale));
+    presetPrevButton.onClick = [this] { presetPrevClicked(); };
+
+    addAndMakeVisible(presetNextButton);
+    setButtonImages(presetNextButton, BinaryData::temp_binary_data_15_png, BinaryData::temp_binary_data_15_pngSize,
+                    BinaryData::temp_binary_data_16_png, BinaryData::temp_binary_data_16_pngSize);
+    presetNextButton.setBounds(skin::scaled(75, 748, 25, 27, scale));
+    presetNextButton.onClick = [this] { presetNextClicked(); };
+
+    addAndMakeVisible(saveButton);
+    setButtonImages(saveButton, BinaryData::temp_binary_data_21_png, BinaryData::temp_binary_data_21_pngSize,
+                    BinaryData::temp_binary_data_22_png, BinaryData::temp_binary_data_22_pngSize);
+    saveButton.setBounds(skin::scaled(450, 748, 50, 27, scale));
+    saveButton.onClick = [this] { presetsSaveAs(presetCombo); };
+
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& prev = algoPrevButtons[static_cast<size_t>(k)];
+        setButtonImages(prev, BinaryData::temp_binary_data_2_png, BinaryData::temp_binary_data_2_pngSize,
+                        BinaryData::temp_binary_data_3_png, BinaryData::temp_binary_data_3_pngSize);
+        addAndMakeVisible(prev);
+        prev.setBounds(skin::scaled(params::btnAlgoPrevPositionX[k], params::btnAlgoNextPositionY[k], 18, 13, scale));
+        prev.onClick = [this, k] { algoPrevClicked(k); };
+
+        auto& next = algoNextButtons[static_cast<size_t>(k)];
+        setButtonImages(next, BinaryData::temp_binary_data_0_png, BinaryData::temp_binary_data_0_pngSize,
+                        BinaryData::temp_binary_data_1_png, BinaryData::temp_binary_data_1_pngSize);
+        addAndMakeVisible(next);
+        next.setBounds(skin::scaled(params::btnAlgoNextPositionX[k], params::btnAlgoNextPositionY[k], 18, 13, scale));
+        next.onClick = [this, k] { algoNextClicked(k); };
+    }
+
+    setButtonImages(diceButton, BinaryData::temp_binary_data_19_png, BinaryData::temp_binary_data_19_pngSize,
+                    BinaryData::temp_binary_data_20_png, BinaryData::temp_binary_data_20_pngSize);
+    diceButton.setBounds(skin::scaled(500, 748, 50, 27, scale));
+    addAndMakeVisible(diceButton);
+    diceButton.onClick = [this] { randomizeClicked(); };
+}
+
+GenericEditor::~GenericEditor()
+{
+    setLookAndFeel(nullptr);
+}
+
+void GenericEditor::resized()
+{
+    // The processor keeps the size last shown, so the next window opens the same.
+    processorRef.editorWidth = getWidth();
+    processorRef.editorHeight = getHeight();
+
+    scale = static_cast<float>(getWidth()) / static_cast<float>(skin::designWidth);
+    updatePadGeometry();
+
+    const int boxWidth = skin::scaled(60, scale);
+    const int boxHeight = skin::scaled(20, scale);
+    const auto place = [this](juce::Component& c, int x, int y, int w, int h) {
+        c.setBounds(skin::scaled(x, y, w, h, scale));
+    };
+    const auto textBoxBelow = [&](juce::Slider& knob) {
+        knob.setTextBoxStyle(juce::Slider::TextBoxBelow, false, boxWidth, boxHeight);
+    };
+
+    place(mixSlider, 29, 79, 142, 183);
+    place(dkSlider, 217, 67, 166, 196);
+    place(srrSlider, 429, 79, 142, 183);
+    textBoxBelow(mixSlider);
+    textBoxBelow(dkSlider);
+    textBoxBelow(srrSlider);
+
+    place(hpfSlider, 40, 596, 120, 150);
+    place(volSlider, 240, 596, 120, 150);
+    place(lpfSlider, 440, 596, 120, 150);
+    textBoxBelow(hpfSlider);
+    textBoxBelow(volSlider);
+    textBoxBelow(lpfSlider);
+
+    place(algoCombos[0], 25, 284, 125, 25);
+    place(algoCombos[1], 450, 284, 125, 25);
+    place(algoCombos[2], 450, 540, 125, 25);
+    place(algoCombos[3], 25, 540, 125, 25);
+    place(presetCombo, 150, 749, 300, 25);
+    place(blendXSlider, 70, 412, 60, 25);
+    place(blendYSlider, 470, 412, 60, 25);
+
+    place(bypassToggle, 23, 10, 79, 30);
+    // The mono switch only makes sense where this program owns the audio device.
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        place(monoInToggle, 102, 10, 70, 30);
+    place(mixLockToggle, 64, 228, 16, 16);
+    place(saveButton, 450, 748, 50, 27);
+    place(versionLabel, 499, 50, 80, 20);
+    versionLabel.setFont(juce::Font(static_cast<float>(skin::scaled(15, scale))));
+    place(presetPrevButton, 50, 748, 25, 27);
+    place(presetNextButton, 75, 748, 25, 27);
+    place(diceButton, 500, 748, 50, 27);
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        place(algoPrevButtons[k], params::btnAlgoPrevPositionX[k], params::btnAlgoNextPositionY[k], 18, 13);
+        place(algoNextButtons[k], params::btnAlgoNextPositionX[k], params::btnAlgoNextPositionY[k], 18, 13);
+    }
+
+    const int markerSide = 2 * skin::scaled(20, scale);
+    changedMarker.setBounds(skin::scaled(25, scale), skin::scaled(745, scale), markerSide, markerSide);
+
+    const auto oldPad = dragArea.getIntersection(getLocalBounds());
+    if (!oldPad.isEmpty())
+        repaint(oldPad);
+}
+
+void GenericEditor::timerCallback()
+{
+    const int changed = processorRef.presetChanged;
+    const int shown = processorRef.presetChangedShown;
+
+    if (changed == 1 && shown == 0)
+        changedMarker.setText("*", juce::dontSendNotification);
+    else if (changed == 0 && shown == 1)
+        changedMarker.setText(" ", juce::dontSendNotification);
+
+    processorRef.presetChangedShown = changed;
+}
+
+void GenericEditor::sliderSetup(juce::Slider& knob, juce::LookAndFeel_V4& knobLookAndFeel,
+                                std::unique_ptr<SliderAttachment>& attachment, const juce::String& paramId)
+{
+    addAndMakeVisible(knob);
+    knob.setLookAndFeel(&knobLookAndFeel);
+    knob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
+    attachment = std::make_unique<SliderAttachment>(valueTreeState, paramId, knob);
+}
+
+// The whole window, in window pixels: never larger than the skin, so every pixel.
+void GenericEditor::bypassClicked() { repaint(0, 0, skin::designWidth, skin::designHeight); }
+
+void GenericEditor::mixLockClicked() { repaint(0, 0, skin::designWidth, skin::designHeight); }
+
+void GenericEditor::monoInClicked() { processorRef.monoInput.store(monoInToggle.getToggleState()); }

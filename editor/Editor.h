@@ -1,0 +1,131 @@
+#pragma once
+// The effect's window: a fixed 600 x 775 skin scaled to the window's width,
+// with six film-strip knobs, the bypass, mono-in and mix-lock toggles, the X/Y
+// blend pad with its four corner selectors, and the preset row at the bottom.
+
+#include <array>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "KivLookAndFeel.h"
+#include "Processor.h"
+
+class GenericEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    GenericEditor(KivProcessor&, juce::AudioProcessorValueTreeState&);
+    ~GenericEditor() override;
+
+    void mouseDrag(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    // Shows the preset-changed marker; runs every 40 ms.
+    void timerCallback() override;
+
+    // Window and knobs (Editor.cpp).
+    void sliderSetup(juce::Slider&, juce::LookAndFeel_V4&, std::unique_ptr<SliderAttachment>&,
+                     const juce::String& paramId);
+    void bypassClicked();
+    void mixLockClicked();
+    void monoInClicked();
+
+    // X/Y pad and its read-outs (EditorPad.cpp).
+    void sliderXYSetup(juce::Slider&, std::unique_ptr<SliderAttachment>&, const juce::String& paramId);
+    void blendReadoutChanged();
+    void updatePadGeometry();
+
+    // Algorithm selectors and randomise (EditorSelectors.cpp).
+    void algoCombosSetup();
+    void algoPrevClicked(int corner);
+    void algoNextClicked(int corner);
+    void randomizeClicked();
+
+    // Preset browser (EditorPresets.cpp) and saving (EditorPresetSave.cpp).
+    void presetComboFill(juce::ComboBox&);
+    void presetSelectByNameAndSubDir(juce::ComboBox&);
+    void presetComboChanged();
+    void presetPrevClicked();
+    void presetNextClicked();
+    void presetsSaveAs(juce::ComboBox&);
+    void presetsSaveToFile(const juce::FileChooser&, juce::ComboBox&);
+
+    // Members in construction order: look-and-feels before every control that
+    // uses them, each attachment after the control it binds.
+    KivProcessor& processorRef;
+    juce::AudioProcessorValueTreeState& valueTreeState;
+
+    KivLookAndFeel kivLookAndFeel;
+    PresetLookAndFeel presetLookAndFeel;
+    MonoLookAndFeel monoLookAndFeel;
+    SliderLookAndFeelS sliderLookAndFeelS;
+    SliderLookAndFeelM sliderLookAndFeelM;
+    SliderLookAndFeelL sliderLookAndFeelL;
+    InvisibleSliderLookAndFeel invisibleSliderLookAndFeel;
+
+    juce::Image backgroundImage;
+    juce::Image backgroundBypassedImage;
+
+    float scale = 1.0f;
+    int textBoxWidth = 0;
+    int textBoxHeight = 0;
+
+    juce::ToggleButton bypassToggle;
+    std::unique_ptr<ButtonAttachment> bypassAttachment;
+    juce::ToggleButton mixLockToggle;
+    std::unique_ptr<ButtonAttachment> mixLockAttachment;
+    juce::ToggleButton monoInToggle;
+
+    juce::ImageButton presetNextButton;
+    juce::ImageButton presetPrevButton;
+    juce::ImageButton diceButton;
+    std::array<juce::ImageButton, 4> algoNextButtons;
+    std::array<juce::ImageButton, 4> algoPrevButtons;
+
+    juce::Slider dkSlider;
+    std::unique_ptr<SliderAttachment> dkAttachment;
+    juce::Slider volSlider;
+    std::unique_ptr<SliderAttachment> volAttachment;
+    juce::Slider mixSlider;
+    std::unique_ptr<SliderAttachment> mixAttachment;
+    juce::Slider srrSlider;
+    std::unique_ptr<SliderAttachment> srrAttachment;
+    juce::Slider lpfSlider;
+    std::unique_ptr<SliderAttachment> lpfAttachment;
+    juce::Slider hpfSlider;
+    std::unique_ptr<SliderAttachment> hpfAttachment;
+
+    juce::Label versionLabel;
+    juce::Label changedMarker;
+
+    std::array<juce::ComboBox, 4> algoCombos;
+    std::array<std::unique_ptr<ComboBoxAttachment>, 4> algoComboAttachments;
+    juce::ComboBox presetCombo;
+    juce::ImageButton saveButton;
+
+    float padX = 0.0f;
+    float padY = 0.0f;
+    float padWidth = 0.0f;
+    float padHeight = 0.0f;
+    float padMargin = 0.0f;
+    juce::Rectangle<int> dragArea;
+    float handleX = 0.0f;
+    float handleY = 0.0f;
+    juce::Line<float> verticalLine;
+    juce::Line<float> horizontalLine;
+
+    juce::Slider blendXSlider;
+    juce::Slider blendYSlider;
+    std::unique_ptr<SliderAttachment> blendXAttachment;
+    std::unique_ptr<SliderAttachment> blendYAttachment;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenericEditor)
+};

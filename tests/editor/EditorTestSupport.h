@@ -1,0 +1,86 @@
+#pragma once
+// Helpers shared by the editor tests: opening a window on a processor,
+// rendering components headless and reading what they drew.
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "Editor.h"
+#include "Params.h"
+#include "Processor.h"
+
+// Makes the framework's standalone test true for the scope (the test program
+// has no application object of its own).
+struct ScopedStandalone
+{
+    juce::JUCEApplicationBase::CreateInstanceFunction old = juce::JUCEApplicationBase::createInstance;
+    ScopedStandalone()
+    {
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+    ~ScopedStandalone() { juce::JUCEApplicationBase::createInstance = old; }
+};
+
+// Opens the processor's window the way a host does.
+inline std::unique_ptr<GenericEditor> openEditor(KivProcessor& p)
+{
+    return std::unique_ptr<GenericEditor>(dynamic_cast<GenericEditor*>(p.createEditor()));
+}
+
+// Sets a parameter from its value in its own units, notifying listeners.
+inline void setParam(KivProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.valueTreeState.getParameter(id);
+    param->setValueNotifyingHost(param->convertTo0to1(value));
+}
+
+inline float paramValue(KivProcessor& p, const juce::String& id)
+{
+    return p.valueTreeState.getRawParameterValue(id)->load();
+}
+
+inline juce::Image render(juce::Component& c)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+}
+
+inline juce::Image solidImage(int w, int h, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    image.clear(image.getBounds(), colour);
+    return image;
+}
+
+// The smallest rectangle holding every pixel that is at least half opaque.
+inline juce::Rectangle<int> opaqueBounds(const juce::Image& image)
+{
+    juce::Rectangle<int> found;
+    bool any = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() >= 128)
+            {
+                const juce::Rectangle<int> pixel(x, y, 1, 1);
+                found = any ? found.getUnion(pixel) : pixel;
+                any = true;
+            }
+    return found;
+}
+
+// A film strip whose frame i is filled with red level i, so a render tells
+// which frame a knob drew.
+inline juce::Image numberedStrip(int side)
+{
+    juce::Image strip(juce::Image::ARGB, side, side * 101, true);
+    for (int frame = 0; frame <= 100; ++frame)
+        strip.clear({ 0, frame * side, side, side },
+                    juce::Colour(static_cast<juce::uint8>(frame), static_cast<juce::uint8>(255 - frame), 0x40));
+    return strip;
+}
+
+inline int frameAt(const juce::Image& render, int x, int y)
+{
+    return render.getPixelAt(x, y).getRed();
+}

@@ -1,0 +1,471 @@
+// The editor window: layout at full and smallest size, resizing, the knobs,
+// toggles and changed marker, and renders kept in the build folder.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+
+namespace
+{
+using R = juce::Rectangle<int>;
+
+std::unique_ptr<GenericEditor> openAt(KivProcessor& p, int width, int height)
+{
+    p.editorWidth = width;
+    p.editorHeight = height;
+    return openEditor(p);
+}
+
+// A control of the window and its name, by member.
+#define CONTROL(member) #member, [](GenericEditor& e) -> juce::Component& { return e.member; }
+
+struct Placed
+{
+    const char* name;
+    std::function<juce::Component&(GenericEditor&)> control;
+    R full;  // at 600 x 775
+    R small; // at 400 x 516
+};
+
+// Bounds at 2/3 worked out by hand: each design number times 2/3, halves away from zero.
+const std::vector<Placed>& layoutTable()
+{
+    static const std::vector<Placed> table = {
+        { CONTROL(bypassToggle), { 23, 10, 79, 30 }, { 15, 7, 53, 20 } },
+        { CONTROL(versionLabel), { 499, 50, 80, 20 }, { 333, 33, 53, 13 } },
+        { CONTROL(mixSlider), { 29, 79, 142, 183 }, { 19, 53, 95, 122 } },
+        { CONTROL(dkSlider), { 217, 67, 166, 196 }, { 145, 45, 111, 131 } },
+        { CONTROL(srrSlider), { 429, 79, 142, 183 }, { 286, 53, 95, 122 } },
+        { CONTROL(mixLockToggle), { 64, 228, 16, 16 }, { 43, 152, 11, 11 } },
+        { CONTROL(algoCombos[0]), { 25, 284, 125, 25 }, { 17, 189, 83, 17 } },
+        { CONTROL(algoCombos[1]), { 450, 284, 125, 25 }, { 300, 189, 83, 17 } },
+        { CONTROL(algoCombos[2]), { 450, 540, 125, 25 }, { 300, 360, 83, 17 } },
+        { CONTROL(algoCombos[3]), { 25, 540, 125, 25 }, { 17, 360, 83, 17 } },
+        { CONTROL(algoPrevButtons[0]), { 25, 314, 18, 13 }, { 17, 209, 12, 9 } },
+        { CONTROL(algoNextButtons[0]), { 43, 314, 18, 13 }, { 29, 209, 12, 9 } },
+        { CONTROL(algoPrevButtons[1]), { 539, 314, 18, 13 }, { 359, 209, 12, 9 } },
+        { CONTROL(algoNextButtons[1]), { 557, 314, 18, 13 }, { 371, 209, 12, 9 } },
+        { CONTROL(algoPrevButtons[2]), { 539, 522, 18, 13 }, { 359, 348, 12, 9 } },
+        { CONTROL(algoNextButtons[2]), { 557, 522, 18, 13 }, { 371, 348, 12, 9 } },
+        { CONTROL(algoPrevButtons[3]), { 25, 522, 18, 13 }, { 17, 348, 12, 9 } },
+        { CONTROL(algoNextButtons[3]), { 43, 522, 18, 13 }, { 29, 348, 12, 9 } },
+        { CONTROL(blendXSlider), { 70, 412, 60, 25 }, { 47, 275, 40, 17 } },
+        { CONTROL(blendYSlider), { 470, 412, 60, 25 }, { 313, 275, 40, 17 } },
+        { CONTROL(hpfSlider), { 40, 596, 120, 150 }, { 27, 397, 80, 100 } },
+        { CONTROL(volSlider), { 240, 596, 120, 150 }, { 160, 397, 80, 100 } },
+        { CONTROL(lpfSlider), { 440, 596, 120, 150 }, { 293, 397, 80, 100 } },
+        // The marker's side is twice a rounded 20, not a rounded 40: 26 at 2/3, not 27.
+        { CONTROL(changedMarker), { 25, 745, 40, 40 }, { 17, 497, 26, 26 } },
+        { CONTROL(presetPrevButton), { 50, 748, 25, 27 }, { 33, 499, 17, 18 } },
+        { CONTROL(presetNextButton), { 75, 748, 25, 27 }, { 50, 499, 17, 18 } },
+        { CONTROL(presetCombo), { 150, 749, 300, 25 }, { 100, 499, 200, 17 } },
+        { CONTROL(saveButton), { 450, 748, 50, 27 }, { 300, 499, 33, 18 } },
+        { CONTROL(diceButton), { 500, 748, 50, 27 }, { 333, 499, 33, 18 } },
+    };
+    return table;
+}
+
+struct WindowSize
+{
+    int width;
+    int height;
+    bool full;
+};
+const WindowSize windowSizes[] = { { 600, 775, true }, { 400, 516, false } };
+
+std::vector<juce::Slider*> knobsOf(GenericEditor& e)
+{
+    return { &e.mixSlider, &e.dkSlider, &e.srrSlider, &e.hpfSlider, &e.volSlider, &e.lpfSlider };
+}
+
+juce::File renderFile(const juce::String& name)
+{
+    return juce::File(QUILLMERE_RENDER_DIR).getChildFile(name);
+}
+
+void writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+} // namespace
+
+TEST(EditorLayout, EveryControlSitsAtItsScaledDesignBounds)
+{
+    for (const auto& size : windowSizes)
+    {
+        KivProcessor p;
+        auto editor = openAt(p, size.width, size.height);
+        ASSERT_EQ(editor->getWidth(), size.width);
+        for (const auto& placed : layoutTable())
+            EXPECT_EQ(placed.control(*editor).getBounds(), size.full ? placed.full : placed.small)
+                << placed.name << " at width " << size.width;
+    }
+}
+
+TEST(EditorLayout, HalvesRoundAwayFromZero)
+{
+    // At width 450 the scale is exactly 3/4, so 10 x 3/4 and 30 x 3/4 land on halves.
+    KivProcessor p;
+    auto editor = openAt(p, 450, 581);
+    EXPECT_EQ(editor->bypassToggle.getBounds(), R(17, 8, 59, 23));
+    EXPECT_EQ(editor->blendXSlider.getBounds(), R(53, 309, 45, 19));
+}
+
+TEST(EditorLayout, TextBoxesMarkerAndVersionFontFollowTheScale)
+{
+    struct Expected
+    {
+        int boxWidth;
+        int boxHeight;
+        float versionFont;
+    };
+    const Expected expected[] = { { 60, 20, 15.0f }, { 40, 13, 10.0f } };
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        KivProcessor p;
+        auto editor = openAt(p, windowSizes[i].width, windowSizes[i].height);
+        const auto& e = expected[i];
+        EXPECT_EQ(editor->textBoxWidth, e.boxWidth);
+        EXPECT_EQ(editor->textBoxHeight, e.boxHeight);
+        for (auto* knob : knobsOf(*editor))
+        {
+            EXPECT_EQ(knob->getTextBoxWidth(), e.boxWidth);
+            EXPECT_EQ(knob->getTextBoxHeight(), e.boxHeight);
+            EXPECT_EQ(knob->getTextBoxPosition(), juce::Slider::TextBoxBelow);
+            EXPECT_TRUE(knob->isTextBoxEditable());
+        }
+        EXPECT_FLOAT_EQ(editor->versionLabel.getFont().getHeight(), e.versionFont);
+        // The read-outs keep their 60 x 20 box; as bars, the text fills them at any size.
+        EXPECT_EQ(editor->blendXSlider.getTextBoxWidth(), 60);
+        EXPECT_EQ(editor->blendYSlider.getTextBoxHeight(), 20);
+    }
+}
+
+TEST(EditorLayout, PadGeometryFollowsTheScale)
+{
+    KivProcessor p;
+    auto editor = openAt(p, 400, 516);
+    const float s = 400.0f / 600.0f;
+    EXPECT_FLOAT_EQ(editor->scale, s);
+    EXPECT_FLOAT_EQ(editor->padX, 172.0f * s);
+    EXPECT_FLOAT_EQ(editor->padY, 297.0f * s);
+    EXPECT_FLOAT_EQ(editor->padWidth, 255.0f * s);
+    EXPECT_FLOAT_EQ(editor->padHeight, 255.0f * s);
+    EXPECT_FLOAT_EQ(editor->padMargin, 64.0f * s);
+}
+
+TEST(EditorLayout, MonoInToggleOnlyInTheStandaloneProgram)
+{
+    {
+        KivProcessor p;
+        auto editor = openEditor(p);
+        EXPECT_TRUE(editor->monoInToggle.getBounds().isEmpty());
+        EXPECT_NE(editor->getComponentAt(130, 25), &editor->monoInToggle);
+    }
+
+    ScopedStandalone standalone;
+    for (const auto& size : windowSizes)
+    {
+        KivProcessor p;
+        auto editor = openAt(p, size.width, size.height);
+        EXPECT_EQ(editor->monoInToggle.getBounds(), size.full ? R(102, 10, 70, 30) : R(68, 7, 47, 20));
+    }
+}
+
+TEST(EditorLayout, ControlsUseTheirOwnLookAndFeels)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    auto& e = *editor;
+    const std::pair<juce::Component*, juce::LookAndFeel*> cases[] = {
+        { &e, &e.kivLookAndFeel },
+        { &e.bypassToggle, &e.kivLookAndFeel },
+        { &e.monoInToggle, &e.monoLookAndFeel },
+        { &e.mixLockToggle, &e.presetLookAndFeel },
+        { &e.presetCombo, &e.presetLookAndFeel },
+        { &e.algoCombos[2], &e.kivLookAndFeel },
+        { &e.versionLabel, &e.kivLookAndFeel },
+        { &e.diceButton, &e.kivLookAndFeel },
+        { &e.mixSlider, &e.sliderLookAndFeelM },
+        { &e.srrSlider, &e.sliderLookAndFeelM },
+        { &e.dkSlider, &e.sliderLookAndFeelL },
+        { &e.hpfSlider, &e.sliderLookAndFeelS },
+        { &e.volSlider, &e.sliderLookAndFeelS },
+        { &e.lpfSlider, &e.sliderLookAndFeelS },
+        { &e.blendXSlider, &e.invisibleSliderLookAndFeel },
+        { &e.blendYSlider, &e.invisibleSliderLookAndFeel },
+    };
+    for (const auto& [component, lookAndFeel] : cases)
+        EXPECT_EQ(&component->getLookAndFeel(), lookAndFeel);
+}
+
+TEST(EditorWindow, ResizingStaysWithinTheLimitsAndKeepsTheSkinsShape)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 400);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 516);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 600);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 775);
+    EXPECT_DOUBLE_EQ(constrainer->getFixedAspectRatio(), 600.0 / 775.0);
+    EXPECT_TRUE(editor->isResizable());
+
+    const R requests[] = { { 0, 0, 300, 300 }, { 0, 0, 1000, 1000 }, { 0, 0, 500, 500 }, { 0, 0, 450, 775 } };
+    for (const auto& request : requests)
+    {
+        editor->setBoundsConstrained(request);
+        const int w = editor->getWidth();
+        const int h = editor->getHeight();
+        EXPECT_GE(w, 400);
+        EXPECT_LE(w, 600);
+        EXPECT_GE(h, 516);
+        EXPECT_LE(h, 775);
+        EXPECT_NEAR(static_cast<double>(h), w * 775.0 / 600.0, 1.0) << w << " x " << h;
+        // Every size shown is recorded for the next window.
+        EXPECT_EQ(p.editorWidth, w);
+        EXPECT_EQ(p.editorHeight, h);
+    }
+    editor->setBoundsConstrained({ 0, 0, 1000, 1000 });
+    EXPECT_EQ(editor->getBounds().getWidth(), 600);
+    EXPECT_EQ(editor->getBounds().getHeight(), 775);
+}
+
+TEST(EditorWindow, StoredSizeBeyondTheLimitsOpensClamped)
+{
+    KivProcessor p;
+    auto editor = openAt(p, 700, 900);
+    EXPECT_EQ(editor->getWidth(), 600);
+    EXPECT_EQ(editor->getHeight(), 775);
+    EXPECT_FLOAT_EQ(editor->scale, 1.0f);
+    EXPECT_EQ(editor->textBoxWidth, 60);
+    EXPECT_EQ(editor->dkSlider.getBounds(), R(217, 67, 166, 196));
+    EXPECT_EQ(p.editorWidth, 600);
+    EXPECT_EQ(p.editorHeight, 775);
+}
+
+TEST(EditorWindow, ReopensAtTheLastSizeShown)
+{
+    KivProcessor p;
+    EXPECT_EQ(openEditor(p)->getWidth(), 600); // a new processor opens at full size
+
+    {
+        auto editor = openEditor(p);
+        editor->setBoundsConstrained({ 0, 0, 500, 646 });
+        ASSERT_EQ(editor->getWidth(), 500);
+    }
+
+    auto reopened = openEditor(p);
+    EXPECT_EQ(reopened->getWidth(), 500);
+    EXPECT_EQ(reopened->getHeight(), 646);
+    EXPECT_FLOAT_EQ(reopened->scale, 500.0f / 600.0f);
+    EXPECT_EQ(reopened->dkSlider.getBounds(), R(181, 56, 138, 163));
+}
+
+TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    auto& e = *editor;
+    struct Case
+    {
+        juce::Slider* knob;
+        const juce::String& id;
+        float value; // in the parameter's own units
+    };
+    const Case cases[] = {
+        { &e.mixSlider, params::potMixTreeName, 25.0f },  { &e.dkSlider, params::potDkTreeName, 80.0f },
+        { &e.srrSlider, params::potSrrTreeName, 10.0f },  { &e.hpfSlider, params::potHpfTreeName, 440.0f },
+        { &e.volSlider, params::potVolTreeName, 2.0f },   { &e.lpfSlider, params::potLpfTreeName, 5000.0f },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag) << c.id;
+        const auto range = p.valueTreeState.getParameterRange(c.id);
+        EXPECT_DOUBLE_EQ(c.knob->getMinimum(), range.start) << c.id;
+        EXPECT_DOUBLE_EQ(c.knob->getMaximum(), range.end) << c.id;
+
+        // The parameter moves the knob, and turning the knob moves the parameter.
+        setParam(p, c.id, c.value);
+        EXPECT_NEAR(c.knob->getValue(), c.value, c.value * 1e-4) << c.id;
+        c.knob->setValue(range.start, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(paramValue(p, c.id), range.start) << c.id;
+    }
+}
+
+TEST(EditorKnobs, DecayKnobDrawsTheFrameOfItsParameter)
+{
+    struct Case
+    {
+        float decay;
+        int frame;
+    };
+    const Case cases[] = { { 0.0f, 0 }, { 0.1f, 1 }, { 50.0f, 50 }, { 100.0f, 100 } };
+
+    KivProcessor p;
+    auto editor = openEditor(p);
+    editor->sliderLookAndFeelL.filmStrip = numberedStrip(166);
+    for (const auto& c : cases)
+    {
+        setParam(p, params::potDkTreeName, c.decay);
+        EXPECT_EQ(frameAt(render(editor->dkSlider), 83, 83), c.frame) << "decay " << c.decay;
+    }
+}
+
+TEST(EditorToggles, BypassAndMixLockFollowTheirParameters)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    const std::pair<juce::ToggleButton*, const juce::String*> cases[] = {
+        { &editor->bypassToggle, &params::boolBypassTreeName },
+        { &editor->mixLockToggle, &params::boolMixLockTreeName },
+    };
+    for (const auto& [toggle, id] : cases)
+    {
+        EXPECT_FALSE(toggle->getToggleState()) << *id;
+        setParam(p, *id, 1.0f);
+        EXPECT_TRUE(toggle->getToggleState()) << *id;
+        toggle->setToggleState(false, juce::sendNotificationSync); // as a click does
+        EXPECT_EQ(paramValue(p, *id), 0.0f) << *id;
+    }
+}
+
+TEST(EditorToggles, MonoInShowsTheProcessorFlagAndAClickFlipsIt)
+{
+    ScopedStandalone standalone;
+    KivProcessor p;
+    p.monoInput = true;
+    auto editor = openEditor(p);
+    EXPECT_TRUE(editor->monoInToggle.getToggleState());
+    EXPECT_TRUE(p.monoInput.load());
+
+    editor->monoInToggle.setToggleState(false, juce::sendNotificationSync);
+    EXPECT_FALSE(p.monoInput.load());
+    editor->monoInToggle.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(p.monoInput.load());
+}
+
+TEST(EditorToggles, BypassSwitchesTheWholeWindowToTheDimmedSkin)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    // A spot of the pad away from the cross-hair, and one on the title banner.
+    const juce::Point<int> spots[] = { { 200, 320 }, { 300, 20 } };
+
+    auto image = render(*editor);
+    for (auto spot : spots)
+        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), editor->backgroundImage.getPixelAt(spot.x, spot.y));
+
+    editor->bypassToggle.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(paramValue(p, params::boolBypassTreeName), 1.0f);
+    image = render(*editor);
+    for (auto spot : spots)
+        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), editor->backgroundBypassedImage.getPixelAt(spot.x, spot.y));
+    EXPECT_NE(editor->backgroundImage.getPixelAt(200, 320), editor->backgroundBypassedImage.getPixelAt(200, 320));
+}
+
+TEST(ChangedMarker, ShowsOnlyTheTwoTransitions)
+{
+    struct Case
+    {
+        const char* before; // marker text before the tick
+        int changed;
+        int shown;
+        const char* after;
+    };
+    const Case cases[] = {
+        { "", 1, 0, "*" },  { " ", 1, 0, "*" },  // 0 -> 1: marked
+        { "*", 0, 1, " " },                      // 1 -> 0: cleared
+        { "*", 1, 1, "*" }, { " ", 0, 0, " " },  // no change
+        { " ", 2, 0, " " }, { "*", 2, 1, "*" },  // 0 -> 2, 1 -> 2
+        { " ", 0, 2, " " }, { "*", 1, 2, "*" },  // 2 -> 0, 2 -> 1
+        { "*", 2, 2, "*" },
+    };
+
+    KivProcessor p;
+    auto editor = openEditor(p);
+    for (const auto& c : cases)
+    {
+        editor->changedMarker.setText(c.before, juce::dontSendNotification);
+        p.presetChanged = c.changed;
+        p.presetChangedShown = c.shown;
+        editor->timerCallback();
+        EXPECT_EQ(editor->changedMarker.getText(), juce::String(c.after)) << c.changed << " after " << c.shown;
+        EXPECT_EQ(p.presetChangedShown, c.changed);
+    }
+}
+
+TEST(ChangedMarker, NewWindowShowsAChangedPresetAtOnce)
+{
+    KivProcessor changed; // a fresh processor counts its defaults as a change
+    ASSERT_EQ(changed.presetChanged, 1);
+    EXPECT_EQ(openEditor(changed)->changedMarker.getText(), "*");
+
+    KivProcessor unchanged;
+    unchanged.presetChanged = 0;
+    unchanged.presetChangedShown = 0;
+    auto editor = openEditor(unchanged);
+    EXPECT_TRUE(editor->changedMarker.getText().trim().isEmpty());
+    EXPECT_EQ(editor->changedMarker.getFont().getHeight(), 16.0f);
+    EXPECT_TRUE(editor->changedMarker.getFont().isBold());
+}
+
+TEST(EditorWindow, EveryImageIsLoadedAtItsSize)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    auto& e = *editor;
+    EXPECT_EQ(e.backgroundImage.getBounds(), R(0, 0, 600, 775));
+    EXPECT_EQ(e.backgroundBypassedImage.getBounds(), R(0, 0, 600, 775));
+
+    const std::pair<juce::ImageButton*, R> buttons[] = {
+        { &e.presetPrevButton, { 0, 0, 25, 27 } }, { &e.presetNextButton, { 0, 0, 25, 27 } },
+        { &e.saveButton, { 0, 0, 50, 27 } },       { &e.diceButton, { 0, 0, 50, 27 } },
+        { &e.algoPrevButtons[0], { 0, 0, 18, 13 } }, { &e.algoNextButtons[3], { 0, 0, 18, 13 } },
+    };
+    for (const auto& [button, size] : buttons)
+    {
+        EXPECT_EQ(button->getNormalImage().getBounds(), size);
+        EXPECT_EQ(button->getOverImage().getBounds(), size);
+        EXPECT_EQ(button->getDownImage().getBounds(), size);
+        // The pressed look differs from the resting one.
+        EXPECT_FALSE(button->getDownImage().getPixelData() == button->getNormalImage().getPixelData());
+    }
+}
+
+TEST(EditorWindow, VersionLabelShowsTheVersion)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    EXPECT_EQ(editor->versionLabel.getText(), "v1.4.0");
+    EXPECT_EQ(editor->versionLabel.findColour(juce::Label::textColourId), juce::Colour(0xff526068));
+}
+
+TEST(EditorRender, FullAndSmallestWindowsAreRenderedIntoTheBuildFolder)
+{
+    for (const auto& size : windowSizes)
+    {
+        KivProcessor p;
+        auto editor = openAt(p, size.width, size.height);
+        const auto image = render(*editor);
+        ASSERT_EQ(image.getWidth(), size.width);
+        ASSERT_EQ(image.getHeight(), size.height);
+
+        // The skin fills the window, so nothing is left transparent.
+        EXPECT_EQ(image.getPixelAt(1, size.height / 2).getAlpha(), 255);
+        EXPECT_EQ(image.getPixelAt(size.width - 2, size.height - 2).getAlpha(), 255);
+
+        const auto name = "editor-" + juce::String(size.width) + "x" + juce::String(size.height);
+        writePng(image, renderFile(name + ".png"));
+        EXPECT_TRUE(renderFile(name + ".png").existsAsFile());
+
+        editor->bypassToggle.setToggleState(true, juce::sendNotificationSync);
+        writePng(render(*editor), renderFile(name + "-bypassed.png"));
+    }
+}
