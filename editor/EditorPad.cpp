@@ -2,6 +2,8 @@
 // two read-outs that carry the blend parameters.
 #include "Editor.h"
 
+#include <algorithm>
+
 #include "SkinGeometry.h"
 
 void GenericEditor::updatePadGeometry()
@@ -45,9 +47,33 @@ void GenericEditor::paint(juce::Graphics& g)
     g.fillEllipse(crossX - 6.0f, crossY - 6.0f, 11.0f, 11.0f);
 }
 
-// Dragging on the pad moves the blend point.
-void GenericEditor::mouseDrag(const juce::MouseEvent&)
+// Dragging on the pad moves the blend point. Inside the margin the handle
+// sticks to the nearest edge; outside the drag area nothing happens.
+void GenericEditor::mouseDrag(const juce::MouseEvent& event)
 {
+    const auto mouse = event.getEventRelativeTo(this).getPosition();
+    if (!dragArea.contains(mouse))
+        return;
+
+    float hx = std::max(0.0f, static_cast<float>(mouse.x) - padX);
+    if (hx >= padWidth)
+        hx = padWidth - 1.0f;
+
+    // Screen y grows downwards, the blend value upwards.
+    float hy = std::max(0.0f, (padHeight - 1.0f) - (static_cast<float>(mouse.y) - padY));
+    if (hy >= padHeight)
+        hy = padHeight - 1.0f;
+
+    handleX = hx;
+    handleY = hy;
+
+    // The read-outs clamp to 0..100 and snap to their step; the parameters follow them.
+    blendXSlider.setValue(static_cast<double>(hx * 100.0f / (padWidth - 1.0f)), juce::sendNotification);
+    blendYSlider.setValue(static_cast<double>(hy * 100.0f / (padHeight - 1.0f)), juce::sendNotification);
+
+    const auto area = dragArea.getIntersection(getLocalBounds());
+    if (!area.isEmpty())
+        repaint(area);
 }
 
 void GenericEditor::sliderXYSetup(juce::Slider& readout, std::unique_ptr<SliderAttachment>& attachment,
