@@ -8,8 +8,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static KivProcessor processor;
+    // Set up once and never torn down: libFuzzer ends the process with exit(),
+    // where static teardown order would run JUCE's shutdown after its own lists.
+    static KivProcessor& processor = []() -> KivProcessor& {
+        juce::initialiseJuce_GUI();
+        return *new KivProcessor();
+    }();
 
     processor.setStateInformation(data, static_cast<int>(size));
     juce::MemoryBlock block;
