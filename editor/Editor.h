@@ -54,6 +54,8 @@ public:
     void presetNextClicked();
     void presetsSaveAs(juce::ComboBox&);
     void presetsSaveToFile(const juce::FileChooser&, juce::ComboBox&);
+    // Saves into the file a dialog returned; an empty file is a cancelled dialog.
+    void presetsSaveToChosenFile(const juce::File&, juce::ComboBox&);
 
     // Members in construction order: look-and-feels before every control that
     // uses them, each attachment after the control it binds.

@@ -14,11 +14,12 @@ struct PresetHelper
     Manager* manager = nullptr;
 };
 
-// One preset folder of the preset menu.
+// One preset folder of the preset menu. Its presets carry the item ids
+// idBase, idBase + 1, ... in the order of presetNames.
 struct DirToSubMenuStruct
 {
-    int itemIdBase = 0;
+    int idBase = 0; // 100 for the user folder, k * 1000000 for the k-th other one
     juce::String dirName;
-    juce::StringArray presets;
-    juce::PopupMenu subMenu;
+    juce::StringArray presetNames; // file names without extension, sorted ignoring case
+    juce::PopupMenu subMenu;       // empty for the user folder, whose presets stand at the top level
 };

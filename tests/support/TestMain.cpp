@@ -1,4 +1,4 @@
-// Runs the plug-in tests inside a JUCE message-loop environment, with HOME
+// Runs the plug-in and editor tests inside a JUCE message-loop environment, with HOME
 // pointed at a fresh temporary folder so no test touches the user's presets.
 #include <cstdlib>
 

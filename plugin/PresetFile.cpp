@@ -1,0 +1,166 @@
+#include "PresetFile.h"
+
+#include <cerrno>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Params.h"
+#include "StateText.h"
+
+std::string replaceLinesHolding(const std::string& text, const std::string& needle, const std::string& replacement)
+{
+    const std::string_view all(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    while (start < all.size())
+    {
+        const size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+        {
+            out.append(all.substr(start));
+            break;
+        }
+        const bool endsInCrLf = all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n';
+        if (endsInCrLf && all.substr(start, end - start).find(needle) != std::string_view::npos)
+        {
+            out += replacement;
+            start = end + 2;
+        }
+        else
+        {
+            // A lone CR or LF, or the CR of an untouched line: the next line starts after it.
+            out.append(all.substr(start, end + 1 - start));
+            start = end + 1;
+        }
+    }
+    return out;
+}
+
+std::string presetTextFor(const juce::ValueTree& state)
+{
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return {};
+    std::string text = xml->toString().toStdString();
+    // Only sound settings travel with a preset: the bookkeeping, the window's
+    // settings and the mix lock stay with the session that loads it.
+    for (const char* start : { "<editor", "<preset", "<settings", "<PARAM id=\"mixlock\"" })
+        text = replaceLinesHolding(text, start, {});
+    return text;
+}
+
+namespace
+{
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+bool writeFileReplacing(const juce::File& target, const std::string& bytes)
+{
+    const auto temp = target.getSiblingFile("." + target.getFileName() + ".saving");
+    const char* tempPath = temp.getFullPathName().toRawUTF8();
+
+    // A stale file of a crashed save goes; anything else in its place (a folder,
+    // say) makes the exclusive create fail, so nothing foreign is written through.
+    ::unlink(tempPath);
+    const int fd = ::open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+
+    bool ok = writeAll(fd, bytes);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tempPath, target.getFullPathName().toRawUTF8()) == 0;
+    if (!ok)
+        ::unlink(tempPath);
+    return ok;
+}
+
+std::string patchPresetTextForMixLock(const std::string& text, bool lockOn, float mixTarget)
+{
+    const std::string closingTag = std::string("</") + JUCE_IDENT + ">";
+    const std::string lockLine = std::string("  <PARAM id=\"") + params::boolMixLockTreeName.toStdString()
+                                 + "\" value=\"" + (lockOn ? "1" : "0") + ".0\"/>\r\n" + closingTag + "\r\n";
+
+    // The lock line comes after every element of the file, so it wins over a
+    // mix-lock element the file carries: a load leaves the lock as it was.
+    std::string patched;
+    patched.reserve(text.size() + lockLine.size());
+    size_t from = 0;
+    for (size_t at = text.find(closingTag); at != std::string::npos; at = text.find(closingTag, from))
+    {
+        patched.append(text, from, at - from);
+        patched += lockLine;
+        from = at + closingTag.size();
+    }
+    patched.append(text, from, std::string::npos);
+
+    if (!lockOn)
+        return patched;
+
+    // While locked, the mix stays where the engine has it.
+    const float mixPercent = mixTarget * 100.0f;
+    std::ostringstream value;
+    value.imbue(std::locale::classic());
+    value << std::fixed << std::setprecision(16) << mixPercent;
+    const std::string mixLine = std::string("<PARAM id=\"") + params::potMixTreeName.toStdString() + "\" value=\""
+                                + value.str() + "\"/>\n";
+    return replaceLinesHolding(patched, "<PARAM id=\"" + params::potMixTreeName.toStdString() + "\"", mixLine);
+}
+
+bool applyPresetText(const std::string& text, juce::AudioProcessorValueTreeState& store)
+{
+    if (!isWellFormedUtf8(text.data(), text.size()))
+        return false;
+    auto xml = juce::XmlDocument(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())))
+                   .getDocumentElement(false);
+    if (xml == nullptr || !xml->hasTagName(store.state.getType().toString()))
+        return false;
+    prepareStateXml(*xml, store);
+    store.replaceState(juce::ValueTree::fromXml(*xml));
+    return true;
+}
+
+PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeState& store, float mixTarget)
+{
+    const juce::String text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    if (text.isEmpty())
+        return PresetLoad::noText;
+
+    const bool lockOn = store.getRawParameterValue(params::boolMixLockTreeName)->load() > 0.5f;
+    const auto patched = patchPresetTextForMixLock(text.toStdString(), lockOn, mixTarget);
+    return applyPresetText(patched, store) ? PresetLoad::applied : PresetLoad::notApplied;
+}
+
+bool isSafePresetName(const juce::String& name)
+{
+    if (name == "." || name == "..")
+        return false;
+    for (const auto c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+juce::File presetSaveStartFile(const juce::String& userDir, const juce::String& presetName)
+{
+    return juce::File(isSafePresetName(presetName) ? userDir + kPathDelimiter + presetName : userDir);
+}
