@@ -7,21 +7,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../plugin/PluginTestSupport.h"
 #include "Editor.h"
-#include "Params.h"
-#include "Processor.h"
-
-// Makes the framework's standalone test true for the scope (the test program
-// has no application object of its own).
-struct ScopedStandalone
-{
-    juce::JUCEApplicationBase::CreateInstanceFunction old = juce::JUCEApplicationBase::createInstance;
-    ScopedStandalone()
-    {
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    }
-    ~ScopedStandalone() { juce::JUCEApplicationBase::createInstance = old; }
-};
 
 // Opens the processor's window the way a host does.
 inline std::unique_ptr<GenericEditor> openEditor(KivProcessor& p)
@@ -29,11 +16,12 @@ inline std::unique_ptr<GenericEditor> openEditor(KivProcessor& p)
     return std::unique_ptr<GenericEditor>(dynamic_cast<GenericEditor*>(p.createEditor()));
 }
 
-// Sets a parameter from its value in its own units, notifying listeners.
-inline void setParam(KivProcessor& p, const juce::String& id, float value)
+// Opens the window at a stored size, as a host reopening it would.
+inline std::unique_ptr<GenericEditor> openAt(KivProcessor& p, int width, int height)
 {
-    auto* param = p.valueTreeState.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(value));
+    p.editorWidth = width;
+    p.editorHeight = height;
+    return openEditor(p);
 }
 
 inline float paramValue(KivProcessor& p, const juce::String& id)

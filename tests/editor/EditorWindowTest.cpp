@@ -10,13 +10,6 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-std::unique_ptr<GenericEditor> openAt(KivProcessor& p, int width, int height)
-{
-    p.editorWidth = width;
-    p.editorHeight = height;
-    return openEditor(p);
-}
-
 // A control of the window and its name, by member.
 #define CONTROL(member) #member, [](GenericEditor& e) -> juce::Component& { return e.member; }
 

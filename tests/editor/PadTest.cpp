@@ -11,13 +11,6 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-std::unique_ptr<GenericEditor> openAt(KivProcessor& p, int width, int height)
-{
-    p.editorWidth = width;
-    p.editorHeight = height;
-    return openEditor(p);
-}
-
 juce::MouseEvent mouseAt(GenericEditor& editor, int x, int y)
 {
     const auto position = juce::Point<int>(x, y).toFloat();
