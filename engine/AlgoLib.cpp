@@ -46,20 +46,4 @@ void ResoLpf2v2::setCutoff(float f, float s)
     onePlusAlpha = 1.0f + alpha;
 }
 
-float ResoLpf2v2::lane(float in, float& x1, float& x2, float& y1, float& y2) const
-{
-    const float feedForward = ((x2 + in) * 0.5f + x1) * (1.0f - cosW);
-    const float y = (((cosW + cosW) * y1 + feedForward) - y2 * oneMinusAlpha) / onePlusAlpha;
-    x2 = x1;
-    x1 = in;
-    y2 = y1;
-    y1 = y;
-    return y;
-}
-
-StereoPair ResoLpf2v2::exe(float inL, float inR)
-{
-    outL = lane(inL, x1L, x2L, y1L, y2L);
-    outR = lane(inR, x1R, x2R, y1R, y2R);
-    return { outL, outR };
-}
+StereoPair ResoLpf2v2::exe(float inL, float inR) { return step(inL, inR); }

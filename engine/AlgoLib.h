@@ -65,11 +65,28 @@ public:
     // Coefficients for cut-off f at sample rate s; the history is kept.
     void setCutoff(float f, float s);
 
+    // exe without the virtual call, inline; the engine runs this per frame.
+    StereoPair step(float inL, float inR)
+    {
+        outL = lane(inL, x1L, x2L, y1L, y2L);
+        outR = lane(inR, x1R, x2R, y1R, y2R);
+        return { outL, outR };
+    }
+
     float cosW = 0.0f, sinW = 0.0f, alpha = 0.0f, oneMinusAlpha = 0.0f, onePlusAlpha = 0.0f;
     float x1L = 0.0f, x1R = 0.0f, x2L = 0.0f, x2R = 0.0f;
     float y1L = 0.0f, y1R = 0.0f, y2L = 0.0f, y2R = 0.0f;
     float w = 0.0f;
 
 private:
-    float lane(float in, float& x1, float& x2, float& y1, float& y2) const;
+    float lane(float in, float& x1, float& x2, float& y1, float& y2) const
+    {
+        const float feedForward = ((x2 + in) * 0.5f + x1) * (1.0f - cosW);
+        const float y = (((cosW + cosW) * y1 + feedForward) - y2 * oneMinusAlpha) / onePlusAlpha;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
 };

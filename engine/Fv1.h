@@ -62,10 +62,13 @@ struct Fv1
     Fv1Lane& regs(Lane l) { return lane[static_cast<int>(l)]; }
 
     // Float index of word a on a lane: the right lane is the float after the left one.
+    // ptr is even, so (ptr + 2a) mod memSize is even and masking with memSize - 2
+    // gives the same index; the right lane's index + 1 then needs no second wrap
+    // (and stays inside mem whatever ptr holds).
     uint32_t index(Lane l, uint32_t a) const
     {
-        const uint32_t left = (ptr + 2u * a) & (memSize - 1u);
-        return (left + static_cast<uint32_t>(l)) & (memSize - 1u);
+        const uint32_t left = (ptr + 2u * a) & (memSize - 2u);
+        return left + static_cast<uint32_t>(l);
     }
 
     float& word(Lane l, uint32_t a) { return mem[index(l, a)]; }
@@ -83,13 +86,16 @@ inline void clock(Fv1& s)
         s.ptr = s.memSize - 2u;
 }
 
+// The quarter table folded into a whole cycle without branches: quadrants 1
+// and 3 read it backwards (0x7FFF - idx and 0xFFFF - idx are the low 14 bits
+// of idx inverted), quadrants 2 and 3 turn it upside down (0xFFFF - v).
 inline uint32_t sineLookup(uint32_t p)
 {
     const uint32_t idx = p >> 16;
-    if (p <= 0x3FFFFFFFu) return sin_table[idx];
-    if (p <= 0x7FFFFFFFu) return sin_table[0x7FFFu - idx];
-    if (p <= 0xBFFFFFFFu) return 0xFFFFu - sin_table[idx - 0x8000u];
-    return 0xFFFFu - sin_table[0xFFFFu - idx];
+    const uint32_t quadrant = p >> 30;
+    const uint32_t backwards = 0u - (quadrant & 1u);
+    const uint32_t upsideDown = 0xFFFFu & (0u - (quadrant >> 1));
+    return sin_table[(idx ^ backwards) & 0x3FFFu] ^ upsideDown;
 }
 
 inline void sinTick(Fv1& s)
@@ -151,6 +157,11 @@ inline uint32_t rampIncrement(float v, float stateRatio)
 }
 
 // ---- one-lane operations ---------------------------------------------------
+// Each operation reads the lane's registers before it stores anything and
+// writes them back last. A store into mem could, as far as the compiler
+// knows, land on a register, so reading after it would reload the register
+// through memory on every step; the memory and the registers never overlap,
+// so the order of the stores does not change any value.
 
 inline void ldax(Fv1& s, Lane l, float x, float k = 1.0f) { s.regs(l).acc = x * k; }
 inline void rdax(Fv1& s, Lane l, float x, float k) { auto& r = s.regs(l); r.acc = r.acc + x * k; }
@@ -158,22 +169,26 @@ inline void rdax(Fv1& s, Lane l, float x, float k) { auto& r = s.regs(l); r.acc 
 inline void rda(Fv1& s, Lane l, uint32_t a, float k)
 {
     auto& r = s.regs(l);
-    r.lr = s.word(l, a);
-    r.acc = r.acc + r.lr * k;
+    const float w = s.word(l, a);
+    r.lr = w;
+    r.acc = r.acc + w * k;
 }
 
 inline void wra(Fv1& s, Lane l, uint32_t a, float k)
 {
     auto& r = s.regs(l);
-    s.word(l, a) = r.acc;
-    r.acc = r.acc * k;
+    const float acc = r.acc;
+    s.word(l, a) = acc;
+    r.acc = acc * k;
 }
 
 inline void wrap(Fv1& s, Lane l, uint32_t a, float k)
 {
     auto& r = s.regs(l);
-    s.word(l, a) = r.acc;
-    r.acc = r.acc * k + r.lr;
+    const float acc = r.acc;
+    const float lr = r.lr;
+    s.word(l, a) = acc;
+    r.acc = acc * k + lr;
 }
 
 inline void clr(Fv1& s, Lane l) { s.regs(l).acc = 0.0f; }
@@ -181,29 +196,35 @@ inline void clr(Fv1& s, Lane l) { s.regs(l).acc = 0.0f; }
 inline void rdfx(Fv1& s, Lane l, float reg, float k)
 {
     auto& r = s.regs(l);
-    r.pacc = r.acc;
-    r.acc = (r.acc - reg) * k + reg;
+    const float acc = r.acc;
+    r.pacc = acc;
+    r.acc = (acc - reg) * k + reg;
 }
 
 inline void wrax(Fv1& s, Lane l, float& reg, float k)
 {
     auto& r = s.regs(l);
-    reg = r.acc;
-    r.acc = r.acc * k;
+    const float acc = r.acc;
+    reg = acc;
+    r.acc = acc * k;
 }
 
 inline void wrhx(Fv1& s, Lane l, float& reg, float k)
 {
     auto& r = s.regs(l);
-    reg = r.acc;
-    r.acc = r.acc * k + r.pacc;
+    const float acc = r.acc;
+    const float pacc = r.pacc;
+    reg = acc;
+    r.acc = acc * k + pacc;
 }
 
 inline void wrlx(Fv1& s, Lane l, float& reg, float k)
 {
     auto& r = s.regs(l);
-    reg = r.acc;
-    r.acc = (r.pacc - r.acc) * k + r.pacc;
+    const float acc = r.acc;
+    const float pacc = r.pacc;
+    reg = acc;
+    r.acc = (pacc - acc) * k + pacc;
 }
 
 inline void sof(Fv1& s, Lane l, float k, float d) { auto& r = s.regs(l); r.acc = r.acc * k + d; }
@@ -219,7 +240,10 @@ inline void choRda(Fv1& s, Lane l, uint32_t a, float pos)
 }
 
 // ---- two-lane forms: left lane, then right lane ------------------------------
-// Registers are per-lane pairs: reg[0] left, reg[1] right.
+// Registers are per-lane pairs: reg[0] left, reg[1] right. The forms that
+// store do both lanes' stores before either lane's registers are written
+// back, for the reason given above; each lane still computes exactly what
+// its one-lane operation computes.
 
 inline void ldax(Fv1& s, float xL, float xR, float k = 1.0f) { ldax(s, Lane::L, xL, k); ldax(s, Lane::R, xR, k); }
 inline void ldax(Fv1& s, const float (&reg)[2], float k = 1.0f) { ldax(s, Lane::L, reg[0], k); ldax(s, Lane::R, reg[1], k); }
@@ -227,15 +251,72 @@ inline void rdax(Fv1& s, float xL, float xR, float k) { rdax(s, Lane::L, xL, k);
 inline void rdax(Fv1& s, const float (&reg)[2], float k) { rdax(s, Lane::L, reg[0], k); rdax(s, Lane::R, reg[1], k); }
 inline void rda(Fv1& s, uint32_t aL, uint32_t aR, float k) { rda(s, Lane::L, aL, k); rda(s, Lane::R, aR, k); }
 inline void rda(Fv1& s, uint32_t a, float k) { rda(s, a, a, k); }
-inline void wra(Fv1& s, uint32_t aL, uint32_t aR, float k) { wra(s, Lane::L, aL, k); wra(s, Lane::R, aR, k); }
+
+inline void wra(Fv1& s, uint32_t aL, uint32_t aR, float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc;
+    const float accR = right.acc;
+    s.word(Lane::L, aL) = accL;
+    s.word(Lane::R, aR) = accR;
+    left.acc = accL * k;
+    right.acc = accR * k;
+}
 inline void wra(Fv1& s, uint32_t a, float k) { wra(s, a, a, k); }
-inline void wrap(Fv1& s, uint32_t aL, uint32_t aR, float k) { wrap(s, Lane::L, aL, k); wrap(s, Lane::R, aR, k); }
+
+inline void wrap(Fv1& s, uint32_t aL, uint32_t aR, float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc, lrL = left.lr;
+    const float accR = right.acc, lrR = right.lr;
+    s.word(Lane::L, aL) = accL;
+    s.word(Lane::R, aR) = accR;
+    left.acc = accL * k + lrL;
+    right.acc = accR * k + lrR;
+}
 inline void wrap(Fv1& s, uint32_t a, float k) { wrap(s, a, a, k); }
+
 inline void clr(Fv1& s) { clr(s, Lane::L); clr(s, Lane::R); }
 inline void rdfx(Fv1& s, const float (&reg)[2], float k) { rdfx(s, Lane::L, reg[0], k); rdfx(s, Lane::R, reg[1], k); }
-inline void wrax(Fv1& s, float (&reg)[2], float k) { wrax(s, Lane::L, reg[0], k); wrax(s, Lane::R, reg[1], k); }
-inline void wrhx(Fv1& s, float (&reg)[2], float k) { wrhx(s, Lane::L, reg[0], k); wrhx(s, Lane::R, reg[1], k); }
-inline void wrlx(Fv1& s, float (&reg)[2], float k) { wrlx(s, Lane::L, reg[0], k); wrlx(s, Lane::R, reg[1], k); }
+
+inline void wrax(Fv1& s, float (&reg)[2], float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc;
+    const float accR = right.acc;
+    reg[0] = accL;
+    reg[1] = accR;
+    left.acc = accL * k;
+    right.acc = accR * k;
+}
+
+inline void wrhx(Fv1& s, float (&reg)[2], float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc, paccL = left.pacc;
+    const float accR = right.acc, paccR = right.pacc;
+    reg[0] = accL;
+    reg[1] = accR;
+    left.acc = accL * k + paccL;
+    right.acc = accR * k + paccR;
+}
+
+inline void wrlx(Fv1& s, float (&reg)[2], float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc, paccL = left.pacc;
+    const float accR = right.acc, paccR = right.pacc;
+    reg[0] = accL;
+    reg[1] = accR;
+    left.acc = (paccL - accL) * k + paccL;
+    right.acc = (paccR - accR) * k + paccR;
+}
+
 inline void sof(Fv1& s, float k, float d) { sof(s, Lane::L, k, d); sof(s, Lane::R, k, d); }
 inline void choRda(Fv1& s, uint32_t aL, uint32_t aR, float posL, float posR) { choRda(s, Lane::L, aL, posL); choRda(s, Lane::R, aR, posR); }
 

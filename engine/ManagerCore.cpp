@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Tables.h"
 
 namespace
 {
 bool finite(float x) { return std::isfinite(x); }
+
+uint32_t bitsOf(float x)
+{
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
 } // namespace
 
 ManagerCore::ManagerCore()
@@ -22,6 +30,12 @@ ManagerCore::ManagerCore()
     fill(0, room); fill(1, plate); fill(2, spring); fill(3, pingpong);
     fill(4, skynet1); fill(5, skynet2); fill(6, shimnew); fill(7, shim2);
     fill(8, shimdown); fill(9, warp); fill(10, noise); fill(11, silence);
+}
+
+ManagerCore::~ManagerCore()
+{
+    for (float* spare : spareMem)
+        delete[] spare;
 }
 
 void ManagerCore::prepare()
@@ -40,6 +54,7 @@ void ManagerCore::prepare()
 
     outHpf.init(sampleRate);
     outLpf.init(sampleRate, 1.41f);
+    filterCoefsValid = false; // new rate and resonance
 
     for (Fv1& s : fv1)
     {
@@ -50,6 +65,13 @@ void ManagerCore::prepare()
         s.lane[1] = Fv1Lane {};
         s.outL = s.outR = 0.0f;
     }
+    for (int k = 0; k < 4; ++k)
+    {
+        delete[] spareMem[k];
+        spareMem[k] = new float[memSize]();
+        spareCleared[k] = memSize;
+    }
+    sparesDirty = false;
     reinitFlag.exchange(1);
 }
 
@@ -78,8 +100,40 @@ void ManagerCore::switchBottom()
         const int slot = slotOfCorner(k);
         algos[currentAlgo[k].load()][slot]->init(this, fv1, slot);
     }
-    for (Fv1& s : fv1)
-        std::fill(s.mem, s.mem + s.memSize, 0.0f);
+    // Every word of the four memories becomes 0: swap in the zeroed spares
+    // (finishing a spare first if the last switch was too recent for it).
+    for (int k = 0; k < 4; ++k)
+    {
+        Fv1& s = fv1[k];
+        if (spareMem[k] == nullptr)
+        {
+            std::fill(s.mem, s.mem + s.memSize, 0.0f);
+            continue;
+        }
+        std::fill(spareMem[k] + spareCleared[k], spareMem[k] + s.memSize, 0.0f);
+        std::swap(s.mem, spareMem[k]);
+        spareCleared[k] = 0;
+        sparesDirty = true;
+    }
+}
+
+// Clears the swapped-out memories in slices of 1/2048 of their size per frame,
+// so they are zero again about 2000 frames after the bottom, about when the
+// next bottom can come at the earliest (a fade-in and a fade-out); a bottom
+// that comes sooner finishes the last slices itself.
+void ManagerCore::clearSpareMemory()
+{
+    sparesDirty = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        const uint32_t size = fv1[k].memSize;
+        if (spareMem[k] == nullptr || spareCleared[k] >= size)
+            continue;
+        const uint32_t slice = std::min(std::max(size >> 11, 64u), size - spareCleared[k]);
+        std::fill(spareMem[k] + spareCleared[k], spareMem[k] + spareCleared[k] + slice, 0.0f);
+        spareCleared[k] += slice;
+        sparesDirty = sparesDirty || spareCleared[k] < size;
+    }
 }
 
 void ManagerCore::stepSwitch()
@@ -138,6 +192,29 @@ float ManagerCore::lowpassCutoff() const
     return lpfHz > limit ? limit : lpfHz;
 }
 
+void ManagerCore::updateFilterCoefficients()
+{
+    if (bitsOf(sampleRate) != rateCoefKey)
+    {
+        filterCoefsValid = false;
+        rateCoefKey = bitsOf(sampleRate);
+    }
+    const float hpfHz = smoothers[kHpf].current;
+    if (!filterCoefsValid || bitsOf(hpfHz) != hpfCoefKey)
+    {
+        outHpf.coef = onePoleCoef(hpfHz, sampleRate);
+        hpfCoefKey = bitsOf(hpfHz);
+    }
+    lpfHz = smoothers[kLpf].current;
+    const float cutoff = lowpassCutoff();
+    if (!filterCoefsValid || bitsOf(cutoff) != lpfCoefKey)
+    {
+        outLpf.setCutoff(cutoff, sampleRate);
+        lpfCoefKey = bitsOf(cutoff);
+    }
+    filterCoefsValid = true;
+}
+
 void ManagerCore::recoverFilters()
 {
     if (!finite(outHpf.stateL) || !finite(outHpf.stateR))
@@ -159,9 +236,7 @@ void ManagerCore::doAlgo(float inL, float inR)
     for (int j = 0; j < 4; ++j)
         weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
 
-    outHpf.coef = onePoleCoef(smoothers[kHpf].current, sampleRate);
-    lpfHz = smoothers[kLpf].current;
-    outLpf.setCutoff(lowpassCutoff(), sampleRate);
+    updateFilterCoefficients();
 
     if (smoothers[kBp].getTarget() > 0.5f)
     {
@@ -177,6 +252,8 @@ void ManagerCore::doAlgo(float inL, float inR)
     }
 
     stepSwitch();
+    if (sparesDirty)
+        clearSpareMemory();
 
     // A non-finite input sample never reaches the algorithms or the filters.
     const float safeL = finite(inL) ? inL : 0.0f;
@@ -214,7 +291,7 @@ void ManagerCore::doAlgo(float inL, float inR)
     float hpR = Hpf1::step(sumR, outHpf.stateR, outHpf.coef);
     outHpf.outL = hpL;
     outHpf.outR = hpR;
-    StereoPair lp = outLpf.exe(hpL, hpR);
+    StereoPair lp = outLpf.step(hpL, hpR);
     if (!finite(lp.l) || !finite(lp.r) || !finite(hpL) || !finite(hpR))
     {
         recoverFilters();

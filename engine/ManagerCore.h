@@ -53,6 +53,7 @@ public:
     enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
 
     ManagerCore();
+    ~ManagerCore();
     ManagerCore(const ManagerCore&) = delete;
     ManagerCore& operator=(const ManagerCore&) = delete;
 
@@ -104,9 +105,28 @@ public:
 private:
     void stepSwitch();
     void switchBottom();
+    void clearSpareMemory();
     bool stepWarp();
     float lowpassCutoff() const;
+    void updateFilterCoefficients();
     void recoverFilters();
+
+    // The smoothed cut-offs settle and then stay bit for bit the same, so the
+    // output filters' coefficients are recomputed only when a value they come
+    // from has changed (compared by bits; prepare() starts afresh).
+    bool filterCoefsValid = false;
+    uint32_t hpfCoefKey = 0;
+    uint32_t lpfCoefKey = 0;
+    uint32_t rateCoefKey = 0;
+
+    // One spare delay memory per state, kept zeroed: the bottom of a switch
+    // swaps it in instead of clearing memSize floats at once (16 MB at
+    // 192 kHz, longer than a short block), and the frames after it clear the
+    // swapped-out memory a slice at a time. spareCleared counts the floats
+    // from the start of the spare that are zero already.
+    float* spareMem[4] = {};
+    uint32_t spareCleared[4] = {};
+    bool sparesDirty = false;
 
     // Set when a corner produced a non-finite output: the next switch bottom
     // also clears the algorithms' own registers.
