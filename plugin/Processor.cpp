@@ -23,6 +23,9 @@ KivProcessor::KivProcessor()
         valueTreeState.addParameterListener(*id, &manager.controls);
 
     manager.bindSmoothers();
+    // The preset loader keeps a locked mix from this target; without it, a
+    // preset loaded before any audio has run would set the mix to 0.
+    manager.readTargets();
 
     // Hand every parameter's value to the listener once, as the store would:
     // the preset starts marked changed and the choices pending.

@@ -16,6 +16,8 @@ TEST(Processor, FreshProcessorFields)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(p.manager.pendingAlgo[k].load(), pending[k]);
     EXPECT_EQ(p.manager.reinitFlag.load(), 1);
+    // The mix target holds the parameter before any audio has run (the mix lock reads it).
+    EXPECT_EQ(p.manager.smoothers[ManagerCore::kMix].getTarget(), 0.5f);
 
     EXPECT_EQ(p.getName(), "Quillmere 1.4");
     EXPECT_EQ(p.getProgramName(5), "None");
