@@ -29,13 +29,9 @@ struct Rig
         m->ratio = rate / 48000.0f;
         m->smoothers[ManagerCore::kDk].current = dk;
         a.init(m.get(), m->fv1, 0);
-        uint32_t size = 2;
-        while (size <= 2u * a.memWords)
-            size <<= 1;
         Fv1& s = state();
         s.ratio = m->ratio;
-        s.allocate(size);
-        s.ptr = size - 2u;
+        giveMemory(s, a.memWords);
     }
 
     Fv1& state() { return m->fv1[0]; }

@@ -28,13 +28,9 @@ struct PlateRig
         m->ratio = rate / 48000.0f;
         m->smoothers[ManagerCore::kDk].current = dk;
         plate.init(m.get(), m->fv1, kSlot);
-        uint32_t size = 2;
-        while (size <= 2u * plate.memWords)
-            size <<= 1;
         Fv1& s = state();
         s.ratio = m->ratio;
-        s.allocate(size);
-        s.ptr = size - 2u;
+        giveMemory(s, plate.memWords);
         plate.init(m.get(), m->fv1, kSlot); // again, now that the state has its ratio
     }
 

@@ -29,11 +29,7 @@ struct RoomRig
         m->smoothers[ManagerCore::kDk].current = dk;
         s().ratio = m->ratio;
         room.init(m.get(), states, kSlot);
-        uint32_t size = 2;
-        while (size <= 2u * room.memWords)
-            size <<= 1;
-        s().allocate(size);
-        s().ptr = size - 2u;
+        giveMemory(s(), room.memWords);
     }
 
     Fv1& s() { return states[kSlot]; }

@@ -31,11 +31,7 @@ struct Rig
         m->smoothers[ManagerCore::kDk].current = dk;
         s().ratio = m->ratio;
         a.init(m.get(), m->fv1, slot);
-        uint32_t size = 2;
-        while (size <= 2u * a.memWords)
-            size <<= 1;
-        s().allocate(size);
-        s().ptr = size - 2u;
+        giveMemory(s(), a.memWords);
     }
 
     Fv1& s() { return m->fv1[slot]; }

@@ -27,11 +27,7 @@ struct SpringRig
         m->smoothers[ManagerCore::kDk].current = dk;
         state().ratio = m->ratio;
         algo.init(m.get(), states, slot);
-        uint32_t size = 2;
-        while (size <= 2u * algo.memWords)
-            size <<= 1;
-        state().allocate(size);
-        state().ptr = size - 2u;
+        giveMemory(state(), algo.memWords);
     }
 
     Fv1& state() { return states[slot]; }

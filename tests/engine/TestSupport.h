@@ -59,6 +59,18 @@ struct TestState
     }
 };
 
+// Gives a state the memory the engine would give an algorithm that needs
+// memWords words (the smallest power of two above twice that), zeroed, with
+// the pointer where the engine's prepare step puts it.
+inline void giveMemory(Fv1& s, uint32_t memWords)
+{
+    uint32_t size = 2;
+    while (size <= 2u * memWords)
+        size <<= 1;
+    s.allocate(size);
+    s.ptr = size - 2u;
+}
+
 inline uint32_t floatBits(float x)
 {
     uint32_t u;
