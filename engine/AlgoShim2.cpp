@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "FigureEightTank.h"
 #include "PitchRead.h"
 
 using namespace fv1;
@@ -35,7 +36,6 @@ void AlgoShim2::doAlgo(float inL, float inR)
     const float kd = loopGain(dk);
     const float xin[2] = { inL * kin, inR * kin };
     float apOut[2];
-    float halfA[2];
 
     clock(s);
 
@@ -63,34 +63,9 @@ void AlgoShim2::doAlgo(float inL, float inR)
     wrap(s, inAp4.start, -0.6f);
     wrax(s, apOut, 1.0f);
 
-    // Half A: diffused input plus the end of half B, diffused, scaled by
-    // the decay and sent into its long delay.
-    rda(s, halfBDel.end, 0.85f);
-    rda(s, halfAAp.end, -0.6f);
-    wrap(s, halfAAp.start, 0.6f);
-    sof(s, kd, 0.0f);
-    wra(s, halfADel.start, 1.0f);
-    wrax(s, halfA, 1.0f);
-
-    // Half B: the same, fed by the end of half A: the figure eight closes.
-    ldax(s, apOut);
-    rda(s, halfADel.end, 0.85f);
-    rda(s, halfBAp.end, 0.6f);
-    wrap(s, halfBAp.start, -0.6f);
-    sof(s, kd, 0.0f);
-    wra(s, halfBDel.start, 1.0f);
-
-    // Output: what both halves sent into their delays this sample.
-    rdax(s, halfA, 1.0f);
-    sof(s, 2.5f, 0.0f);
-    output(s);
-
-    // Sweep the heads of both tank delays so the tail does not ring on
-    // fixed modes; the oscillators advance last.
-    choRda(s, halfADel.start, halfADel.start, s.sine[0].out * s.ratio, s.sine[2].out * s.ratio);
-    wra(s, halfADel.start + sweepBack.scaled, 1.0f);
-    choRda(s, halfBDel.start, halfBDel.start, s.sine[1].out * s.ratio, s.sine[3].out * s.ratio);
-    wra(s, halfBDel.start + sweepBack.scaled, 1.0f);
+    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    tank.run(s, apOut, 0.85f, 0.6f, kd, 2.5f);
+    tank.sweep(s, sweepBack.scaled);
     sinTick(s);
     rampTick(s, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "FigureEightTank.h"
 #include "PitchRead.h"
 
 using namespace fv1;
@@ -52,7 +53,6 @@ void AlgoShimdown::doAlgo(float inL, float inR)
     Fv1Lane& left = s.regs(Lane::L);
     Fv1Lane& right = s.regs(Lane::R);
     float apOut[2];
-    float halfA[2];
 
     clock(s);
 
@@ -84,35 +84,9 @@ void AlgoShimdown::doAlgo(float inL, float inR)
     wrap(s, inAp4.start, -apGain);
     wrax(s, apOut, 1.0f);
 
-    // Half A: diffused input plus the end of half B, diffused, scaled by
-    // the decay and sent into its long delay.
-    rda(s, halfBDel.end, delayGain);
-    rda(s, halfAAp.end, -apGain);
-    wrap(s, halfAAp.start, apGain);
-    sof(s, kd, 0.0f);
-    wra(s, halfADel.start, 1.0f);
-    wrax(s, halfA, 1.0f);
-
-    // Half B: the same, fed by the end of half A: the figure eight closes.
-    ldax(s, apOut);
-    rda(s, halfADel.end, delayGain);
-    rda(s, halfBAp.end, apGain);
-    wrap(s, halfBAp.start, -apGain);
-    sof(s, kd, 0.0f);
-    wra(s, halfBDel.start, 1.0f);
-
-    // Output: what both halves sent into their delays this sample. The gain
-    // is the float just above the one nearest 3.3.
-    rdax(s, halfA, 1.0f);
-    sof(s, 3.3000002f, 0.0f);
-    output(s);
-
-    // Sweep the heads of both tank delays so the tail does not ring on
-    // fixed modes; the oscillators advance last.
-    choRda(s, halfADel.start, halfADel.start, s.sine[0].out * s.ratio, s.sine[2].out * s.ratio);
-    wra(s, halfADel.start + sweepBack.scaled, 1.0f);
-    choRda(s, halfBDel.start, halfBDel.start, s.sine[1].out * s.ratio, s.sine[3].out * s.ratio);
-    wra(s, halfBDel.start + sweepBack.scaled, 1.0f);
+    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    tank.run(s, apOut, delayGain, apGain, kd, 3.3000002f);
+    tank.sweep(s, sweepBack.scaled);
     sinTick(s);
     rampTick(s, 0);
 }

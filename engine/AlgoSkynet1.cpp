@@ -2,17 +2,9 @@
 // have their heads swept by the state's two sine oscillators.
 #include "AlgoSkynet1.h"
 
-using namespace fv1;
+#include "FigureEightTank.h"
 
-namespace
-{
-// Interpolated read at a plus the excursion of sine block b (left lane) and
-// of its right-lane copy b + 2; no offset is added to the unipolar output.
-inline void choRdaSine(Fv1& s, uint32_t a, int b)
-{
-    choRda(s, a, a, s.sine[b].out * s.ratio, s.sine[b + 2].out * s.ratio);
-}
-} // namespace
+using namespace fv1;
 
 void AlgoSkynet1::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
 {
@@ -28,7 +20,6 @@ void AlgoSkynet1::doAlgo(float inL, float inR)
     const float kin = dk * -0.92f + 1.0f;
     const float kd = (0.6375f * dk + 0.3625f) * 1.157f;
     float apOut[2];
-    float halfA[2];
 
     clock(s);
     // Input, quieter as the tail grows longer.
@@ -40,31 +31,8 @@ void AlgoSkynet1::doAlgo(float inL, float inR)
     rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.6f); wrap(s, inAp4.start, -0.6f);
     wrax(s, apOut, 1.0f);
 
-    // Half A: the diffused input (still in acc) and what half B left, smeared
-    // by an all-pass, into delay A.
-    rda(s, halfBDel.end, 0.85f);
-    rda(s, halfAAp.end, -0.6f);
-    wrap(s, halfAAp.start, 0.6f);
-    sof(s, kd, 0.0f);
-    wra(s, halfADel.start, 1.0f);
-    wrax(s, halfA, 1.0f);
-
-    // Half B: the diffused input and what half A left, into delay B.
-    ldax(s, apOut);
-    rda(s, halfADel.end, 0.85f);
-    rda(s, halfBAp.end, 0.6f);
-    wrap(s, halfBAp.start, -0.6f);
-    sof(s, kd, 0.0f);
-    wra(s, halfBDel.start, 1.0f);
-
-    // The output is both halves' fresh contributions to the tank.
-    rdax(s, halfA, 1.0f);
-    sof(s, 2.0f, 0.0f);
-    output(s);
-
-    // Chorus: each delay's head is read at a swept position and written back
-    // further on, so the loop length wobbles.
-    choRdaSine(s, halfADel.start, 0); wra(s, halfADel.start + sweepWrite.scaled, 1.0f);
-    choRdaSine(s, halfBDel.start, 1); wra(s, halfBDel.start + sweepWrite.scaled, 1.0f);
+    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    tank.run(s, apOut, 0.85f, 0.6f, kd, 2.0f);
+    tank.sweep(s, sweepWrite.scaled);
     sinTick(s);
 }
