@@ -128,7 +128,7 @@ std::string patchPresetTextForMixLock(const std::string& text, bool lockOn, floa
 
 bool applyPresetText(const std::string& text, juce::AudioProcessorValueTreeState& store)
 {
-    if (!isWellFormedUtf8(text.data(), text.size()))
+    if (!isParsableText(text.data(), text.size()))
         return false;
     auto xml = juce::XmlDocument(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())))
                    .getDocumentElement(false);

@@ -1,6 +1,8 @@
 #include "StateText.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState& store)
 {
@@ -55,6 +57,23 @@ bool isWellFormedUtf8(const char* text, size_t numBytes)
     return true;
 }
 
+bool isParsableText(const char* text, size_t numBytes)
+{
+    if (!isWellFormedUtf8(text, numBytes))
+        return false;
+    const std::string_view view(text, strnlen(text, numBytes));
+    size_t from = 0;
+    if (const auto declaration = view.find_first_not_of(" \t\r\n"); declaration != std::string_view::npos
+        && view.compare(declaration, 5, "<?xml") == 0)
+    {
+        const auto end = view.find("?>", declaration);
+        if (end == std::string_view::npos)
+            return false;
+        from = end + 2;
+    }
+    return view.find("<?", from) == std::string_view::npos;
+}
+
 std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -64,7 +83,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInByt
     if (length > 0)
     {
         const auto textBytes = static_cast<size_t>(juce::jmin(sizeInBytes - 8, length));
-        if (!isWellFormedUtf8(bytes + 8, textBytes))
+        if (!isParsableText(bytes + 8, textBytes))
             return {};
     }
     return juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);

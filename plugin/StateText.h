@@ -15,6 +15,12 @@ void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState&
 // past the end of a malformed text, so nothing malformed reaches the parser.
 bool isWellFormedUtf8(const char* text, size_t numBytes);
 
+// True when a text is one the XML parser may be given: well-formed UTF-8 with
+// no processing instruction but a leading XML declaration. JUCE's parser can
+// loop for ever on a "<?" inside the elements (found by fuzzing); no text the
+// program writes has one there.
+bool isParsableText(const char* text, size_t numBytes);
+
 // The XML of a state block in the framework's wrapper, or nothing when the
 // block is no such wrapper, its text is not well-formed UTF-8 or not XML.
 std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes);

@@ -25,5 +25,5 @@ for args in "" "bp=1" "mix=0 dk=100 algoa=11" "lpf=400 hpf=3600 mono=1 size=480x
     "$dir/tests/state_tool" write "$corpus/state-$i" $args
     i=$((i + 1))
 done
-"$dir/tests/state_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" tests/fuzz/regressions
+"$dir/tests/state_fuzz" -timeout=10 -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" tests/fuzz/regressions
 echo "state fuzzing: ${seconds}s without a finding"

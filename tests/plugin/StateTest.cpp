@@ -231,3 +231,26 @@ TEST(State, MalformedUtf8IsRejectedBeforeParsing)
     restore(p, block);
     EXPECT_EQ(p.presetName, "Keep");
 }
+
+TEST(State, ProcessingInstructionsInsideTheElementsAreRejected)
+{
+    const struct { const char* text; bool ok; } cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <A><B/></A>", true },
+        { "  <?xml version=\"1.0\"?>\r\n<A/>", true },
+        { "<A><B/></A>", true },
+        { "<A><?B x?></A>", false },
+        { "<?xml version=\"1.0\"?><A><?PARAM id=\"x\"/></A>", false },
+        { "<?xml version=\"1.0\"", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isParsableText(c.text, std::strlen(c.text)), c.ok) << c.text;
+
+    // A damaged state on which the framework's parser never returns.
+    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/processing-instruction-in-content.bin");
+    juce::MemoryBlock block;
+    ASSERT_TRUE(file.loadFileAsData(block));
+    KivProcessor p;
+    p.presetName = "Keep";
+    restore(p, block);
+    EXPECT_EQ(p.presetName, "Keep");
+}
