@@ -5,7 +5,7 @@
 # of the state restore.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 scripts/build.sh
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/with-xvfb.sh scripts/sanitize.sh
