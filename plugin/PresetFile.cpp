@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <iomanip>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Params.h"
@@ -70,6 +72,41 @@ bool writeAll(int fd, const std::string& bytes)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The whole content of a regular file of at most `limit` bytes; nothing for
+// anything else. A pipe or a device named like a preset is never read (a pipe
+// blocks, a device may never end); a link to a regular file is read.
+std::optional<std::string> readRegularFile(const juce::File& file, size_t limit)
+{
+    const char* path = file.getFullPathName().toRawUTF8();
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    // Without waiting: the name may have become a pipe since the look above.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<juce::uint64>(info.st_size) <= limit;
+    while (ok)
+    {
+        char chunk[16384];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+        ok = bytes.size() <= limit; // it grew since fstat
+    }
+    ::close(fd);
+    if (!ok)
+        return {};
+    return bytes;
 }
 } // namespace
 
@@ -141,7 +178,10 @@ bool applyPresetText(const std::string& text, juce::AudioProcessorValueTreeState
 
 PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeState& store, float mixTarget)
 {
-    const juce::String text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto bytes = readRegularFile(file, kPresetFileSizeLimit);
+    // Read as the framework reads a text file: UTF-8, or UTF-16 with its mark.
+    const auto text = bytes ? juce::String::createStringFromData(bytes->data(), static_cast<int>(bytes->size()))
+                            : juce::String();
     if (text.isEmpty())
         return PresetLoad::noText;
 

@@ -3,6 +3,7 @@
 // the parameter tree, the safe write of that text, the mix-lock patch of a
 // text read back, and the load of a preset file into the parameter store.
 
+#include <cstddef>
 #include <string>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,8 +45,12 @@ enum class PresetLoad
     applied,    // the parameters now hold the preset's values
 };
 
+// A preset file larger than this is not read: a real one is under a kilobyte.
+constexpr size_t kPresetFileSizeLimit = 1 << 20;
+
 // Reads a preset file, patches it for the store's mix lock (with the engine's
-// mix target, 0 to 1) and applies it.
+// mix target, 0 to 1) and applies it. Only a regular file, or a link to one,
+// of at most the size limit is read; anything else gives no text.
 PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeState& store, float mixTarget);
 
 // Where the save dialog opens: the user folder with the current preset's name

@@ -1,9 +1,15 @@
 // The preset file without a window: the writer's text, the line edits, the
 // mix-lock patch, loading a file into the store and the safe write.
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <regex>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +19,12 @@
 
 #include "PluginTestSupport.h"
 #include "PresetFile.h"
+
+// Readable results in failure messages.
+void PrintTo(PresetLoad load, std::ostream* os)
+{
+    *os << (load == PresetLoad::noText ? "noText" : load == PresetLoad::notApplied ? "notApplied" : "applied");
+}
 
 namespace
 {
@@ -74,6 +86,32 @@ juce::File writeTextFile(const juce::File& file, const std::string& text)
     file.replaceWithData(text.data(), text.size());
     return file;
 }
+
+// Caps the process's address space at what it uses now plus `headroom` for
+// the scope, so that a runaway allocation fails instead of taking the machine.
+struct AddressSpaceLimit
+{
+    rlimit old {};
+    explicit AddressSpaceLimit(std::size_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &old);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit capped = old;
+        const auto wanted = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+        if (pages > 0 && (old.rlim_cur == RLIM_INFINITY || wanted < old.rlim_cur))
+            capped.rlim_cur = wanted;
+        setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+};
 } // namespace
 
 TEST(PresetWriter, DefaultsGiveTheFactoryDefaultByteForByte)
@@ -248,6 +286,26 @@ struct PresetLoadTest : ::testing::Test
         const auto file = writeTextFile(folder.dir.getChildFile(juce::String(name) + PRESET_EXT), text);
         return loadPresetFile(file, p.valueTreeState, p.manager.smoothers[ManagerCore::kMix].getTarget());
     }
+
+    // Loads on a thread of its own, so that a load that blocks fails the test
+    // instead of hanging it. A reader stuck on a pipe is then let go by
+    // opening and closing the pipe's other end.
+    PresetLoad loadWithin(const juce::File& file, std::chrono::seconds timeout)
+    {
+        std::packaged_task<PresetLoad()> task([&] { return loadPresetFile(file, p.valueTreeState, 0.5f); });
+        auto result = task.get_future();
+        std::thread loader(std::move(task));
+        const bool finished = result.wait_for(timeout) == std::future_status::ready;
+        if (!finished)
+        {
+            const int writer = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        loader.join();
+        EXPECT_TRUE(finished) << "the load blocked";
+        return result.get();
+    }
 };
 
 TEST_F(PresetLoadTest, MixLockHoldsWithEitherLineEnd)
@@ -368,6 +426,69 @@ TEST_F(PresetLoadTest, TextsThatAreNoPresetChangeNothing)
     EXPECT_EQ(loadPresetFile(folder.dir.getChildFile("missing" + PRESET_EXT), p.valueTreeState, 0.5f),
               PresetLoad::noText);
     EXPECT_EQ(loadPresetFile(folder.dir, p.valueTreeState, 0.5f), PresetLoad::noText);
+}
+
+TEST_F(PresetLoadTest, OnlyRegularFilesOfPresetSizeAreRead)
+{
+    // A reader without a size cap fails here instead of eating the machine's memory.
+    const AddressSpaceLimit limit(std::size_t(1) << 30);
+
+    setParam(p, params::potDkTreeName, 33.0f);
+    const std::string good = presetText(paramLine("dk", "20.0"));
+    // The good preset grown to a given size by blanks, which the reader drops.
+    const auto grown = [&](size_t size) {
+        const std::string end = "</QuillmereIdentifier2>\r\n";
+        std::string text = good.substr(0, good.size() - end.size());
+        text.append(size - good.size(), ' ');
+        return text + end;
+    };
+    const auto at = [&](const char* name) { return folder.dir.getChildFile(juce::String(name) + PRESET_EXT); };
+    const auto link = [&](const char* name, const juce::String& to) {
+        EXPECT_EQ(::symlink(to.toRawUTF8(), at(name).getFullPathName().toRawUTF8()), 0);
+        return at(name);
+    };
+    writeTextFile(at("Good"), good);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> make;
+        PresetLoad result;
+    };
+    const Case cases[] = {
+        { "a pipe",
+          [&] {
+              EXPECT_EQ(::mkfifo(at("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+              return at("Pipe");
+          },
+          PresetLoad::noText },
+        { "a link to a device without end", [&] { return link("Zero", "/dev/zero"); }, PresetLoad::noText },
+        { "a link to a pipe", [&] { return link("ToPipe", "Pipe" + PRESET_EXT); }, PresetLoad::noText },
+        { "a folder named like a preset",
+          [&] {
+              at("Folder").createDirectory();
+              return at("Folder");
+          },
+          PresetLoad::noText },
+        { "a dangling link", [&] { return link("Dangling", "Missing" + PRESET_EXT); }, PresetLoad::noText },
+        { "one byte over the size limit",
+          [&] { return writeTextFile(at("Over"), grown(kPresetFileSizeLimit + 1)); },
+          PresetLoad::noText },
+        { "exactly the size limit",
+          [&] { return writeTextFile(at("Limit"), grown(kPresetFileSizeLimit)); },
+          PresetLoad::applied },
+        { "a link to a preset", [&] { return link("Link", at("Good").getFullPathName()); }, PresetLoad::applied },
+        { "a link to a link to a preset",
+          [&] { return link("LinkLink", "Link" + PRESET_EXT); },
+          PresetLoad::applied },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setParam(p, params::potDkTreeName, 33.0f);
+        EXPECT_EQ(loadWithin(c.make(), std::chrono::seconds(10)), c.result);
+        EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), c.result == PresetLoad::applied ? 20.0f : 33.0f);
+    }
 }
 
 TEST_F(PresetLoadTest, RootTagInOtherCaseLoadsWithoutTouchingTheLock)
