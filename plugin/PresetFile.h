@@ -22,8 +22,11 @@ std::string presetTextFor(const juce::ValueTree& state);
 std::string replaceLinesHolding(const std::string& text, const std::string& needle, const std::string& replacement);
 
 // Writes the bytes into a hidden sibling of the target and renames it over the
-// target, so the target is either the old file or the complete new one. False
-// when anything fails; the old file is then untouched and no sibling is left.
+// target, so the target is either the old file or the complete new one, with
+// the old file's mode. A target that is a link is followed: the file it leads
+// to is replaced and the link stays. False when anything fails, or when the
+// target is a folder or anything else but a regular file; what was there is
+// then untouched and no sibling is left.
 bool writeFileReplacing(const juce::File& target, const std::string& bytes);
 
 // A read preset text patched so that loading it leaves the mix lock as it is:
