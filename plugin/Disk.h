@@ -47,3 +47,10 @@ FileWrite writeFileInFolder(int folderFd, const std::string& name, std::string_v
 // in the preset extension. A name that is taken moves on to the next attempt.
 std::string temporaryFileName(int attempt);
 constexpr int kTemporaryFileAttempts = 16;
+
+// Unpacks one entry of a preset archive under `root` (which may itself be a
+// link). The folders below it must be real folders, not links; an entry whose
+// path would leave the root, or that is itself a link, is skipped, as is one
+// whose place holds anything but a regular file (or anything at all when
+// replacing is not allowed): the user's files win.
+FileWrite unpackPresetEntry(juce::ZipFile& zip, int index, const juce::File& root, bool replaceExisting);
