@@ -1,14 +1,18 @@
 #include "PresetFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <iomanip>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "Disk.h"
 #include "Params.h"
 #include "StateText.h"
 
@@ -57,41 +61,75 @@ std::string presetTextFor(const juce::ValueTree& state)
 
 namespace
 {
-bool writeAll(int fd, const std::string& bytes)
+// The path a chain of symbolic links ends at, the path itself when it is no
+// link (or names nothing yet); empty for a loop or a link that cannot be read.
+std::string followLinks(std::string path)
 {
-    size_t done = 0;
-    while (done < bytes.size())
+    for (int hops = 0; hops < 40; ++hops) // the kernel's own limit
     {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) == link.size())
+            return {};
+        link.resize(static_cast<size_t>(length));
+        path = link.front() == '/' ? link : path.substr(0, path.rfind('/') + 1) + link;
+    }
+    return {};
+}
+
+// The whole content of a regular file of at most `limit` bytes; nothing for
+// anything else. A pipe or a device named like a preset is never read (a pipe
+// blocks, a device may never end); a link to a regular file is read.
+std::optional<std::string> readRegularFile(const juce::File& file, size_t limit)
+{
+    const char* path = file.getFullPathName().toRawUTF8();
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    // Without waiting: the name may have become a pipe since the look above.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<juce::uint64>(info.st_size) <= limit;
+    while (ok)
+    {
+        char chunk[16384];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+        {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+        ok = bytes.size() <= limit; // it grew since fstat
     }
-    return true;
+    ::close(fd);
+    if (!ok)
+        return {};
+    return bytes;
 }
 } // namespace
 
 bool writeFileReplacing(const juce::File& target, const std::string& bytes)
 {
-    const auto temp = target.getSiblingFile("." + target.getFileName() + ".saving");
-    const char* tempPath = temp.getFullPathName().toRawUTF8();
-
-    // A stale file of a crashed save goes; anything else in its place (a folder,
-    // say) makes the exclusive create fail, so nothing foreign is written through.
-    ::unlink(tempPath);
-    const int fd = ::open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // Saving over a link saves into the file it leads to; the link stays.
+    const std::string path = followLinks(target.getFullPathName().toStdString());
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
         return false;
-
-    bool ok = writeAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath, target.getFullPathName().toRawUTF8()) == 0;
-    if (!ok)
-        ::unlink(tempPath);
-    return ok;
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+    const bool written = writeFileInFolder(folderFd, path.substr(slash + 1), bytes, {}) == FileWrite::written;
+    ::close(folderFd);
+    return written;
 }
 
 std::string patchPresetTextForMixLock(const std::string& text, bool lockOn, float mixTarget)
@@ -141,7 +179,10 @@ bool applyPresetText(const std::string& text, juce::AudioProcessorValueTreeState
 
 PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeState& store, float mixTarget)
 {
-    const juce::String text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto bytes = readRegularFile(file, kPresetFileSizeLimit);
+    // Read as the framework reads a text file: UTF-8, or UTF-16 with its mark.
+    const auto text = bytes ? juce::String::createStringFromData(bytes->data(), static_cast<int>(bytes->size()))
+                            : juce::String();
     if (text.isEmpty())
         return PresetLoad::noText;
 

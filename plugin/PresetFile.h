@@ -3,6 +3,7 @@
 // the parameter tree, the safe write of that text, the mix-lock patch of a
 // text read back, and the load of a preset file into the parameter store.
 
+#include <cstddef>
 #include <string>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,8 +22,11 @@ std::string presetTextFor(const juce::ValueTree& state);
 std::string replaceLinesHolding(const std::string& text, const std::string& needle, const std::string& replacement);
 
 // Writes the bytes into a hidden sibling of the target and renames it over the
-// target, so the target is either the old file or the complete new one. False
-// when anything fails; the old file is then untouched and no sibling is left.
+// target, so the target is either the old file or the complete new one, with
+// the old file's mode. A target that is a link is followed: the file it leads
+// to is replaced and the link stays. False when anything fails, or when the
+// target is a folder or anything else but a regular file; what was there is
+// then untouched and no sibling is left.
 bool writeFileReplacing(const juce::File& target, const std::string& bytes);
 
 // A read preset text patched so that loading it leaves the mix lock as it is:
@@ -44,8 +48,12 @@ enum class PresetLoad
     applied,    // the parameters now hold the preset's values
 };
 
+// A preset file larger than this is not read: a real one is under a kilobyte.
+constexpr size_t kPresetFileSizeLimit = 1 << 20;
+
 // Reads a preset file, patches it for the store's mix lock (with the engine's
-// mix target, 0 to 1) and applies it.
+// mix target, 0 to 1) and applies it. Only a regular file, or a link to one,
+// of at most the size limit is read; anything else gives no text.
 PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeState& store, float mixTarget);
 
 // Where the save dialog opens: the user folder with the current preset's name

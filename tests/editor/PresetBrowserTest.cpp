@@ -466,9 +466,10 @@ TEST_F(PresetBrowserTest, AFailedSaveKeepsTheOldFileAndShowsChanged)
     rescan();
     editor->timerCallback();
 
-    // Something in the way of the temporary file makes the write fail.
+    // Something in the way of every temporary file makes the write fail.
     const auto user = presetRoot().getChildFile("User");
-    ASSERT_TRUE(user.getChildFile(".Keep" + PRESET_EXT + ".saving").createDirectory());
+    for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt)
+        ASSERT_TRUE(user.getChildFile(temporaryFileName(attempt)).createDirectory());
     setParam(*processor, params::potDkTreeName, 80.0f);
     processor->presetChanged = 0;
     editor->presetsSaveToChosenFile(user.getChildFile("Keep"), combo());

@@ -1,18 +1,33 @@
 // The preset file without a window: the writer's text, the line edits, the
 // mix-lock patch, loading a file into the store and the safe write.
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <regex>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <BinaryData.h>
 
+#include "Disk.h"
 #include "PluginTestSupport.h"
 #include "PresetFile.h"
+
+// Readable results in failure messages.
+void PrintTo(PresetLoad load, std::ostream* os)
+{
+    *os << (load == PresetLoad::noText ? "noText" : load == PresetLoad::notApplied ? "notApplied" : "applied");
+}
 
 namespace
 {
@@ -73,6 +88,41 @@ juce::File writeTextFile(const juce::File& file, const std::string& text)
 {
     file.replaceWithData(text.data(), text.size());
     return file;
+}
+
+// Caps the process's address space at what it uses now plus `headroom` for
+// the scope, so that a runaway allocation fails instead of taking the machine.
+struct AddressSpaceLimit
+{
+    rlimit old {};
+    explicit AddressSpaceLimit(std::size_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &old);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+        {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit capped = old;
+        const auto wanted = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+        if (pages > 0 && (old.rlim_cur == RLIM_INFINITY || wanted < old.rlim_cur))
+            capped.rlim_cur = wanted;
+        setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+};
+
+// Files and folders whose names begin with a dot: temporary files left behind.
+int hiddenEntriesIn(const juce::File& folder)
+{
+    int count = 0;
+    for (const auto& entry : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        count += entry.getFileName().startsWithChar('.') ? 1 : 0;
+    return count;
 }
 } // namespace
 
@@ -248,6 +298,26 @@ struct PresetLoadTest : ::testing::Test
         const auto file = writeTextFile(folder.dir.getChildFile(juce::String(name) + PRESET_EXT), text);
         return loadPresetFile(file, p.valueTreeState, p.manager.smoothers[ManagerCore::kMix].getTarget());
     }
+
+    // Loads on a thread of its own, so that a load that blocks fails the test
+    // instead of hanging it. A reader stuck on a pipe is then let go by
+    // opening and closing the pipe's other end.
+    PresetLoad loadWithin(const juce::File& file, std::chrono::seconds timeout)
+    {
+        std::packaged_task<PresetLoad()> task([&] { return loadPresetFile(file, p.valueTreeState, 0.5f); });
+        auto result = task.get_future();
+        std::thread loader(std::move(task));
+        const bool finished = result.wait_for(timeout) == std::future_status::ready;
+        if (!finished)
+        {
+            const int writer = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        loader.join();
+        EXPECT_TRUE(finished) << "the load blocked";
+        return result.get();
+    }
 };
 
 TEST_F(PresetLoadTest, MixLockHoldsWithEitherLineEnd)
@@ -370,6 +440,69 @@ TEST_F(PresetLoadTest, TextsThatAreNoPresetChangeNothing)
     EXPECT_EQ(loadPresetFile(folder.dir, p.valueTreeState, 0.5f), PresetLoad::noText);
 }
 
+TEST_F(PresetLoadTest, OnlyRegularFilesOfPresetSizeAreRead)
+{
+    // A reader without a size cap fails here instead of eating the machine's memory.
+    const AddressSpaceLimit limit(std::size_t(1) << 30);
+
+    setParam(p, params::potDkTreeName, 33.0f);
+    const std::string good = presetText(paramLine("dk", "20.0"));
+    // The good preset grown to a given size by blanks, which the reader drops.
+    const auto grown = [&](size_t size) {
+        const std::string end = "</QuillmereIdentifier2>\r\n";
+        std::string text = good.substr(0, good.size() - end.size());
+        text.append(size - good.size(), ' ');
+        return text + end;
+    };
+    const auto at = [&](const char* name) { return folder.dir.getChildFile(juce::String(name) + PRESET_EXT); };
+    const auto link = [&](const char* name, const juce::String& to) {
+        EXPECT_EQ(::symlink(to.toRawUTF8(), at(name).getFullPathName().toRawUTF8()), 0);
+        return at(name);
+    };
+    writeTextFile(at("Good"), good);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> make;
+        PresetLoad result;
+    };
+    const Case cases[] = {
+        { "a pipe",
+          [&] {
+              EXPECT_EQ(::mkfifo(at("Pipe").getFullPathName().toRawUTF8(), 0644), 0);
+              return at("Pipe");
+          },
+          PresetLoad::noText },
+        { "a link to a device without end", [&] { return link("Zero", "/dev/zero"); }, PresetLoad::noText },
+        { "a link to a pipe", [&] { return link("ToPipe", "Pipe" + PRESET_EXT); }, PresetLoad::noText },
+        { "a folder named like a preset",
+          [&] {
+              at("Folder").createDirectory();
+              return at("Folder");
+          },
+          PresetLoad::noText },
+        { "a dangling link", [&] { return link("Dangling", "Missing" + PRESET_EXT); }, PresetLoad::noText },
+        { "one byte over the size limit",
+          [&] { return writeTextFile(at("Over"), grown(kPresetFileSizeLimit + 1)); },
+          PresetLoad::noText },
+        { "exactly the size limit",
+          [&] { return writeTextFile(at("Limit"), grown(kPresetFileSizeLimit)); },
+          PresetLoad::applied },
+        { "a link to a preset", [&] { return link("Link", at("Good").getFullPathName()); }, PresetLoad::applied },
+        { "a link to a link to a preset",
+          [&] { return link("LinkLink", "Link" + PRESET_EXT); },
+          PresetLoad::applied },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setParam(p, params::potDkTreeName, 33.0f);
+        EXPECT_EQ(loadWithin(c.make(), std::chrono::seconds(10)), c.result);
+        EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), c.result == PresetLoad::applied ? 20.0f : 33.0f);
+    }
+}
+
 TEST_F(PresetLoadTest, RootTagInOtherCaseLoadsWithoutTouchingTheLock)
 {
     // The lock line goes only before the exact closing tag; the unnamed lock keeps its value anyway.
@@ -387,25 +520,35 @@ TEST(PresetFileWrite, ReplacesTheTargetOrLeavesItAlone)
 {
     TempFolder folder;
     const auto target = folder.dir.getChildFile("Pad" + PRESET_EXT);
-    const auto temp = folder.dir.getChildFile(".Pad" + PRESET_EXT + ".saving");
+    const auto temp = [&](int attempt) { return folder.dir.getChildFile(temporaryFileName(attempt)); };
 
     ASSERT_TRUE(writeFileReplacing(target, "first"));
     EXPECT_EQ(target.loadFileAsString(), "first");
     ASSERT_TRUE(writeFileReplacing(target, "second, longer"));
     EXPECT_EQ(target.loadFileAsString(), "second, longer");
+    EXPECT_EQ(hiddenEntriesIn(folder.dir), 0);
 
-    // A stale temporary of a crashed save does not get in the way.
-    writeTextFile(temp, "stale");
+    // Whatever already holds a temporary name (a leftover of a crashed save, a
+    // folder, a link) is neither written through nor removed: the next name is taken.
+    writeTextFile(temp(0), "stale");
+    ASSERT_TRUE(temp(1).createDirectory());
+    const auto outside = writeTextFile(folder.dir.getChildFile("outside"), "outside");
+    ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), temp(2).getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE(writeFileReplacing(target, "third"));
     EXPECT_EQ(target.loadFileAsString(), "third");
-    EXPECT_FALSE(temp.exists());
+    EXPECT_EQ(temp(0).loadFileAsString(), "stale");
+    EXPECT_EQ(temp(1).getNumberOfChildFiles(juce::File::findFilesAndDirectories + juce::File::ignoreHiddenFiles), 0);
+    EXPECT_TRUE(temp(2).isSymbolicLink());
+    EXPECT_EQ(outside.loadFileAsString(), "outside");
+    EXPECT_FALSE(temp(3).exists());
 
-    // Something else where the temporary goes: nothing written, nothing removed.
-    ASSERT_TRUE(temp.createDirectory());
+    // With every name taken nothing is written.
+    for (int attempt = 3; attempt < kTemporaryFileAttempts; ++attempt)
+        ASSERT_TRUE(temp(attempt).createDirectory());
     EXPECT_FALSE(writeFileReplacing(target, "fourth"));
     EXPECT_EQ(target.loadFileAsString(), "third");
-    EXPECT_TRUE(temp.isDirectory());
-    temp.deleteRecursively();
+    for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt)
+        ASSERT_TRUE(temp(attempt).isSymbolicLink() ? temp(attempt).deleteFile() : temp(attempt).deleteRecursively());
 
     // A folder whose path is a file, and a folder in the target's place.
     const auto notAFolder = writeTextFile(folder.dir.getChildFile("plain"), "file");
@@ -414,7 +557,117 @@ TEST(PresetFileWrite, ReplacesTheTargetOrLeavesItAlone)
     ASSERT_TRUE(folderTarget.createDirectory());
     EXPECT_FALSE(writeFileReplacing(folderTarget, "x"));
     EXPECT_TRUE(folderTarget.isDirectory());
-    EXPECT_FALSE(folder.dir.getChildFile(".Dir" + PRESET_EXT + ".saving").exists());
+    EXPECT_EQ(hiddenEntriesIn(folder.dir), 0);
+}
+
+TEST(PresetFileWrite, SavingOverALinkWritesTheFileItLeadsTo)
+{
+    // Links in the folder "User" (the first is the one saved over); "{dir}"
+    // stands for the test's folder. "Real" in "Other" holds "old" at first.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* written; // the file that then holds the new text, or nothing: the save fails
+    };
+    const Case cases[] = {
+        { "absolute link", { { "Pad", "{dir}/Other/Real.QuillmerePreset" } }, "Other/Real.QuillmerePreset" },
+        { "relative link", { { "Pad", "../Other/Real.QuillmerePreset" } }, "Other/Real.QuillmerePreset" },
+        { "link to a link",
+          { { "Pad", "Mid.QuillmerePreset" }, { "Mid", "../Other/Real.QuillmerePreset" } },
+          "Other/Real.QuillmerePreset" },
+        { "dangling link: the file it names is made", { { "Pad", "../Other/New.QuillmerePreset" } },
+          "Other/New.QuillmerePreset" },
+        { "link to a folder", { { "Pad", "../Other/Folder" } }, nullptr },
+        { "link to a missing folder", { { "Pad", "../Missing/New.QuillmerePreset" } }, nullptr },
+        { "loop", { { "Pad", "Loop.QuillmerePreset" }, { "Loop", "Pad.QuillmerePreset" } }, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto user = folder.dir.getChildFile("User");
+        const auto other = folder.dir.getChildFile("Other");
+        ASSERT_TRUE(user.createDirectory());
+        ASSERT_TRUE(other.getChildFile("Folder").createDirectory());
+        const auto real = writeTextFile(other.getChildFile("Real" + PRESET_EXT), "old");
+        for (const auto& [name, to] : c.links)
+        {
+            const auto linkTarget = juce::String(to).replace("{dir}", folder.dir.getFullPathName());
+            const auto link = user.getChildFile(juce::String(name) + PRESET_EXT);
+            ASSERT_EQ(::symlink(linkTarget.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        }
+        const auto pad = user.getChildFile("Pad" + PRESET_EXT);
+
+        EXPECT_EQ(writeFileReplacing(pad, "new"), c.written != nullptr);
+        EXPECT_TRUE(pad.isSymbolicLink()) << "the link stays a link";
+        if (c.written != nullptr)
+            EXPECT_EQ(folder.dir.getChildFile(c.written).loadFileAsString(), "new");
+        else
+            EXPECT_EQ(real.loadFileAsString(), "old");
+        EXPECT_EQ(other.getChildFile("Folder").getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ(hiddenEntriesIn(user) + hiddenEntriesIn(other), 0);
+    }
+}
+
+TEST(PresetFileWrite, KeepsTheModeOfTheFileItReplaces)
+{
+    TempFolder folder;
+    const auto modeOf = [](const juce::File& file) {
+        struct stat info {};
+        ::stat(file.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    };
+
+    // A new file gets what any new file gets.
+    const mode_t umaskNow = ::umask(0);
+    ::umask(umaskNow);
+    const auto fresh = folder.dir.getChildFile("Fresh" + PRESET_EXT);
+    ASSERT_TRUE(writeFileReplacing(fresh, "new"));
+    EXPECT_EQ(modeOf(fresh), 0666u & ~umaskNow);
+
+    for (const mode_t mode : { 0600, 0640, 0444, 0664, 0755 })
+    {
+        SCOPED_TRACE(mode);
+        const auto file = writeTextFile(folder.dir.getChildFile("Pad" + PRESET_EXT), "old");
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_TRUE(writeFileReplacing(file, "new"));
+        EXPECT_EQ(file.loadFileAsString(), "new");
+        EXPECT_EQ(modeOf(file), mode);
+        ::chmod(file.getFullPathName().toRawUTF8(), 0644);
+    }
+
+    // Through a link, the mode of the file it leads to.
+    const auto real = writeTextFile(folder.dir.getChildFile("Real" + PRESET_EXT), "old");
+    ASSERT_EQ(::chmod(real.getFullPathName().toRawUTF8(), 0604), 0);
+    const auto link = folder.dir.getChildFile("Link" + PRESET_EXT);
+    ASSERT_EQ(::symlink("Real.QuillmerePreset", link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(writeFileReplacing(link, "new"));
+    EXPECT_EQ(modeOf(real), 0604u);
+}
+
+TEST(PresetFileWrite, NamesUpToTheFileSystemsLimitAreSaved)
+{
+    // The limit is 255 bytes for the whole file name, extension included; the
+    // temporary file's name must not be what runs over it.
+    juce::String cjk;
+    for (int i = 0; i < 78; ++i)
+        cjk += juce::String(juce::CharPointer_UTF8("\xe9\x9f\xb3"));
+    std::vector<std::pair<juce::String, bool>> cases = { { cjk, true } };
+    for (int bytes = 232; bytes <= 240; ++bytes)
+        cases.emplace_back(juce::String::repeatedString("n", bytes), bytes + PRESET_EXT.length() <= 255);
+
+    TempFolder folder;
+    for (const auto& [name, fits] : cases)
+    {
+        SCOPED_TRACE(name.getNumBytesAsUTF8());
+        const auto file = folder.dir.getChildFile(name + PRESET_EXT);
+        EXPECT_EQ(writeFileReplacing(file, "first"), fits);
+        EXPECT_EQ(writeFileReplacing(file, "second"), fits);
+        if (fits)
+            EXPECT_EQ(file.loadFileAsString(), "second");
+        EXPECT_EQ(hiddenEntriesIn(folder.dir), 0);
+    }
 }
 
 TEST(PresetFileWrite, AWriteCutShortKeepsTheOldFile)
