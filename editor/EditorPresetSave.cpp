@@ -24,16 +24,27 @@ void GenericEditor::presetsSaveToFile(const juce::FileChooser& chooser, juce::Co
 
 void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::ComboBox& combo)
 {
-    // The whole name the user typed is the preset's name, dots included; only
-    // the preset extension, in any letter case, is taken off it.
-    const juce::String name = chosen.hasFileExtension(PRESET_EXT) ? chosen.getFileNameWithoutExtension()
-                                                                  : chosen.getFileName();
-    if (chosen.getFullPathName().isEmpty() || name.isEmpty() || !isSafePresetName(name))
+    if (chosen.getFullPathName().isEmpty())
     {
         presetSelectByNameAndSubDir(combo);
         return;
     }
-    const auto file = chosen.getSiblingFile(name + PRESET_EXT);
+
+    // The whole name the user typed is the preset's name, dots included; only
+    // the preset extension, in any letter case, is taken off it.
+    const juce::String name = chosen.hasFileExtension(PRESET_EXT) ? chosen.getFileNameWithoutExtension()
+                                                                  : chosen.getFileName();
+    const auto folder = chosen.getParentDirectory();
+    if (const auto refusal = presetNameRefusal(name, folder); refusal.isNotEmpty())
+    {
+        showMessage("Preset not saved", refusal);
+        presetSelectByNameAndSubDir(combo);
+        return;
+    }
+    // Joined by hand: the framework's child-file lookup reads a name starting
+    // with "~" as a home folder and one of dots as a step up.
+    const auto file = juce::File::createFileWithoutCheckingPath(
+        juce::File::addTrailingSeparator(folder.getFullPathName()) + name + PRESET_EXT);
 
     // A copy through the store carries the latest values: the store writes
     // them into its tree only on a timer, so a change made just before saving
@@ -41,10 +52,22 @@ void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::Comb
     const auto text = presetTextFor(valueTreeState.copyState());
     const bool written = !text.empty() && writeFileReplacing(file, text);
 
-    processorRef.presetName = name;
-    processorRef.presetSubDir = file.getParentDirectory().getFileName();
+    // The names as the menu will show them after the refill.
+    processorRef.presetName = displayNameOfFileName(name.toRawUTF8());
+    processorRef.presetSubDir = displayNameOfFileName(folder.getFileName().toRawUTF8());
     // A failed write leaves the settings unsaved, whatever file of that name is there.
     processorRef.presetChanged = written ? 0 : 1;
     presetComboFill(combo);
     presetSelectByNameAndSubDir(combo);
+}
+
+void GenericEditor::showMessageBox(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle(title)
+                                     .withMessage(message)
+                                     .withButton("OK")
+                                     .withAssociatedComponent(this),
+                                 nullptr);
 }
