@@ -83,6 +83,8 @@ public:
     void presetsSaveToFile(const juce::FileChooser&, juce::ComboBox&);
     // Saves into the file a dialog returned; an empty file is a cancelled dialog.
     void presetsSaveToChosenFile(const juce::File&, juce::ComboBox&);
+    // Draws the whole window again once a dialog over it has closed (see the definition).
+    void repaintAfterDialog();
     // Shows a message box that does not block: what showMessage does unless a test replaced it.
     void showMessageBox(const juce::String& title, const juce::String& message);
 

@@ -19,6 +19,8 @@ void GenericEditor::presetsSaveAs(juce::ComboBox& combo)
 
 void GenericEditor::presetsSaveToFile(const juce::FileChooser& chooser, juce::ComboBox& combo)
 {
+    // The dialog's window is gone by now, and so must be its picture.
+    repaintAfterDialog();
     presetsSaveToChosenFile(chooser.getResult(), combo);
 }
 
@@ -61,13 +63,31 @@ void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::Comb
     presetSelectByNameAndSubDir(combo);
 }
 
+// Under X11 the framework handles events only when its connection to the
+// server has more to read. Destroying a dialog's window waits for the server,
+// and that wait reads the exposure of the window below into the connection's
+// queue, where it stays unhandled until some later event (the mouse moving)
+// arrives: till then the dialog's picture stays on the screen. So the window
+// is drawn again after a dialog, all of it with the standalone's bar, as a
+// dialog may cover any part.
+void GenericEditor::repaintAfterDialog()
+{
+    if (auto* window = getTopLevelComponent())
+        window->repaint();
+}
+
 void GenericEditor::showMessageBox(const juce::String& title, const juce::String& message)
 {
+    // The box is deleted after this callback, in the same message, so the
+    // repaint it asks for comes after the box has left the screen.
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
                                      .withIconType(juce::MessageBoxIconType::WarningIcon)
                                      .withTitle(title)
                                      .withMessage(message)
                                      .withButton("OK")
                                      .withAssociatedComponent(this),
-                                 nullptr);
+                                 [safe = juce::Component::SafePointer<GenericEditor>(this)](int) {
+                                     if (safe != nullptr)
+                                         safe->repaintAfterDialog();
+                                 });
 }

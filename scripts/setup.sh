@@ -11,7 +11,7 @@ packages=(
     libx11-dev x11proto-dev libxext-dev libxrandr-dev libxrender-dev libxinerama-dev libxcursor-dev
     libpng-dev libjpeg62-turbo-dev zlib1g-dev
     # tests and benchmarks
-    libgtest-dev libbenchmark-dev xvfb x11-utils xdotool imagemagick jackd2 fonts-dejavu-core
+    libgtest-dev libbenchmark-dev xvfb x11-utils xdotool imagemagick openbox jackd2 fonts-dejavu-core
 )
 
 missing=()
