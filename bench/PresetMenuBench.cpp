@@ -88,7 +88,8 @@ void Save(benchmark::State& state)
     useHome(count);
     auto processor = processorOnLastPreset(count);
     std::unique_ptr<GenericEditor> editor(dynamic_cast<GenericEditor*>(processor->createEditor()));
-    const auto target = homeWithPresets(count).getChildFile(".config/Quillmere/User").getChildFile(presetName(count - 1));
+    const auto target =
+        homeWithPresets(count).getChildFile(".config/Quillmere/User").getChildFile(presetName(count - 1));
     for (auto _ : state)
         editor->presetsSaveToChosenFile(target, editor->presetCombo);
 }

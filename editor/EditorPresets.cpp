@@ -77,7 +77,8 @@ std::vector<ListedEntry> listFolder(const juce::File& folder, bool wantFolders, 
             continue;
         const auto shown = wantFolders ? name : name.substr(0, name.rfind('.'));
         // A byte-for-byte copy of the path: the framework's other ways in decode it.
-        const juce::String fullPath(juce::CharPointer_UTF8(full.data()), juce::CharPointer_UTF8(full.data() + full.size()));
+        const juce::String fullPath(juce::CharPointer_UTF8(full.data()),
+                                    juce::CharPointer_UTF8(full.data() + full.size()));
         found.push_back({ displayNameOfFileName(shown), juce::File::createFileWithoutCheckingPath(fullPath) });
     }
     ::closedir(dir);

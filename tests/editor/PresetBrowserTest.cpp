@@ -1,6 +1,8 @@
 // The preset row of the window: the menu built from the preset folders, the
 // selection of the current preset, loading, stepping, rescanning and saving.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
@@ -443,7 +445,7 @@ TEST_F(PresetBrowserTest, TwentyThousandPresets)
     const auto user = presetRoot().getChildFile("User");
     RawEntries entries; // empty files: only the last one is ever loaded
     for (int i = 0; i < count; ++i)
-        entries.file(user.getChildFile("p" + juce::String(i).paddedLeft('0', 5) + PRESET_EXT).getFullPathName().toStdString(), {});
+        entries.file(presetFile("User", "p" + juce::String(i).paddedLeft('0', 5)).getFullPathName().toStdString(), {});
     processor->presetName = "p19999";
     processor->presetSubDir = "User";
     processor->presetChanged = 0;
