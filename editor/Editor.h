@@ -4,13 +4,40 @@
 // blend pad with its four corner selectors, and the preset row at the bottom.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "KivLookAndFeel.h"
 #include "Processor.h"
+
+// The preset items of the menu, recorded while the menu is filled: looking an
+// item up here costs the same for any number of presets, where asking the
+// menu walks it (so a search through the menu took the square of its length).
+struct PresetMenuIndex
+{
+    struct Item
+    {
+        juce::String name; // as the menu shows it
+        juce::File file;   // as the folder listing found it; empty for the actions
+    };
+
+    void clear();
+    // Records the next item in menu order; folderBase is its folder's id base (0 for the actions).
+    void add(int id, int folderBase, const juce::String& name, const juce::File& file);
+    const Item* find(int id) const;
+    // The id of the item named `name` in the folder with id base currentBase,
+    // else of the first item of that name in menu order; 0 when none has it.
+    int idOf(const juce::String& name, int currentBase) const;
+
+private:
+    std::unordered_map<int, Item> items;
+    std::unordered_map<juce::String, int> firstIdOfName;
+    std::unordered_map<int, std::unordered_map<juce::String, int>> firstIdInFolder;
+};
 
 class GenericEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
@@ -56,6 +83,10 @@ public:
     void presetsSaveToFile(const juce::FileChooser&, juce::ComboBox&);
     // Saves into the file a dialog returned; an empty file is a cancelled dialog.
     void presetsSaveToChosenFile(const juce::File&, juce::ComboBox&);
+    // Draws the whole window again once a dialog over it has closed (see the definition).
+    void repaintAfterDialog();
+    // Shows a message box that does not block: what showMessage does unless a test replaced it.
+    void showMessageBox(const juce::String& title, const juce::String& message);
 
     // Members in construction order: look-and-feels before every control that
     // uses them, each attachment after the control it binds.
@@ -127,6 +158,13 @@ public:
     std::unique_ptr<SliderAttachment> blendYAttachment;
 
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    // The preset menu's items, rebuilt with the menu.
+    PresetMenuIndex presetIndex;
+    // Tells the user why something was not done; a test puts its own function
+    // here to see what was said without a message box on the screen.
+    std::function<void(const juce::String& title, const juce::String& message)> showMessage =
+        [this](const juce::String& title, const juce::String& message) { showMessageBox(title, message); };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenericEditor)

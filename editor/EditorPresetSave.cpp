@@ -19,21 +19,34 @@ void GenericEditor::presetsSaveAs(juce::ComboBox& combo)
 
 void GenericEditor::presetsSaveToFile(const juce::FileChooser& chooser, juce::ComboBox& combo)
 {
+    // The dialog's window is gone by now, and so must be its picture.
+    repaintAfterDialog();
     presetsSaveToChosenFile(chooser.getResult(), combo);
 }
 
 void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::ComboBox& combo)
 {
-    // The whole name the user typed is the preset's name, dots included; only
-    // the preset extension, in any letter case, is taken off it.
-    const juce::String name = chosen.hasFileExtension(PRESET_EXT) ? chosen.getFileNameWithoutExtension()
-                                                                  : chosen.getFileName();
-    if (chosen.getFullPathName().isEmpty() || name.isEmpty() || !isSafePresetName(name))
+    if (chosen.getFullPathName().isEmpty())
     {
         presetSelectByNameAndSubDir(combo);
         return;
     }
-    const auto file = chosen.getSiblingFile(name + PRESET_EXT);
+
+    // The whole name the user typed is the preset's name, dots included; only
+    // the preset extension, in any letter case, is taken off it.
+    const juce::String name = chosen.hasFileExtension(PRESET_EXT) ? chosen.getFileNameWithoutExtension()
+                                                                  : chosen.getFileName();
+    const auto folder = chosen.getParentDirectory();
+    if (const auto refusal = presetNameRefusal(name, folder); refusal.isNotEmpty())
+    {
+        showMessage("Preset not saved", refusal);
+        presetSelectByNameAndSubDir(combo);
+        return;
+    }
+    // Joined by hand: the framework's child-file lookup reads a name starting
+    // with "~" as a home folder and one of dots as a step up.
+    const auto file = juce::File::createFileWithoutCheckingPath(
+        juce::File::addTrailingSeparator(folder.getFullPathName()) + name + PRESET_EXT);
 
     // A copy through the store carries the latest values: the store writes
     // them into its tree only on a timer, so a change made just before saving
@@ -41,10 +54,40 @@ void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::Comb
     const auto text = presetTextFor(valueTreeState.copyState());
     const bool written = !text.empty() && writeFileReplacing(file, text);
 
-    processorRef.presetName = name;
-    processorRef.presetSubDir = file.getParentDirectory().getFileName();
+    // The names as the menu will show them after the refill.
+    processorRef.presetName = displayNameOfFileName(name.toRawUTF8());
+    processorRef.presetSubDir = displayNameOfFileName(folder.getFileName().toRawUTF8());
     // A failed write leaves the settings unsaved, whatever file of that name is there.
     processorRef.presetChanged = written ? 0 : 1;
     presetComboFill(combo);
     presetSelectByNameAndSubDir(combo);
+}
+
+// Under X11 the framework handles events only when its connection to the
+// server has more to read. Destroying a dialog's window waits for the server,
+// and that wait reads the exposure of the window below into the connection's
+// queue, where it stays unhandled until some later event (the mouse moving)
+// arrives: till then the dialog's picture stays on the screen. So the window
+// is drawn again after a dialog, all of it with the standalone's bar, as a
+// dialog may cover any part.
+void GenericEditor::repaintAfterDialog()
+{
+    if (auto* window = getTopLevelComponent())
+        window->repaint();
+}
+
+void GenericEditor::showMessageBox(const juce::String& title, const juce::String& message)
+{
+    // The box is deleted after this callback, in the same message, so the
+    // repaint it asks for comes after the box has left the screen.
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle(title)
+                                     .withMessage(message)
+                                     .withButton("OK")
+                                     .withAssociatedComponent(this),
+                                 [safe = juce::Component::SafePointer<GenericEditor>(this)](int) {
+                                     if (safe != nullptr)
+                                         safe->repaintAfterDialog();
+                                 });
 }

@@ -2,6 +2,15 @@
 // preset, loading a chosen one and stepping through them.
 #include "Editor.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
 #include "Params.h"
 #include "PresetFile.h"
 #include "SkinGeometry.h"
@@ -14,16 +23,6 @@ constexpr int kUserIdBase = 100;
 constexpr int kFolderIdStep = 1000000;
 // The last k whose id base k * 1000000 still fits an int; later folders are not listed.
 constexpr int kMaxFolders = 2147;
-
-// The id base of the folder an item id belongs to: 100 for the user presets,
-// k * 1000000 for the k-th other folder, 0 for the two actions.
-int folderBaseOf(int id)
-{
-    const int base = (id / kFolderIdStep) * kFolderIdStep;
-    if (base == 0)
-        return id >= kUserIdBase ? kUserIdBase : 0;
-    return base;
-}
 
 // The folder name of an item id; empty when no folder has its id base.
 juce::String folderOfId(int id, const std::vector<DirToSubMenuStruct>& folders)
@@ -39,7 +38,86 @@ juce::String folderOfId(int id, const std::vector<DirToSubMenuStruct>& folders)
 
 // A preset entry, never one of the two actions (getItemId gives 0 past the end).
 bool isPresetId(int id) { return id > kRescanId; }
+
+// One entry of a folder listing: the name as the menu shows it and the entry
+// itself, whose path keeps the name's bytes as they are on disk.
+struct ListedEntry
+{
+    juce::String name;
+    juce::File file;
+};
+
+// The entries of a folder whose names match the pattern (letter case ignored),
+// hidden ones included, names of dots only left out; folders or everything
+// else, links followed to tell them apart. This is what the framework's own
+// non-recursive search finds, read with the system's directory calls instead:
+// the framework copies a name holding some invalid UTF-8 bytes (a lone 0x80,
+// an overlong form) past the end of its buffer. A file's name is shown
+// without its extension, a folder's whole.
+std::vector<ListedEntry> listFolder(const juce::File& folder, bool wantFolders, const juce::String& pattern)
+{
+    std::vector<ListedEntry> found;
+    const std::string path = folder.getFullPathName().toRawUTF8();
+    DIR* dir = path.empty() ? nullptr : ::opendir(path.c_str());
+    if (dir == nullptr)
+        return found;
+
+    const std::string prefix = path.back() == '/' ? path : path + '/';
+    const char* const wildcard = pattern.toRawUTF8();
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string_view name(entry->d_name);
+        if (name.find_first_not_of('.') == std::string_view::npos
+            || ::fnmatch(wildcard, entry->d_name, FNM_CASEFOLD) != 0)
+            continue;
+        const std::string full = prefix + entry->d_name;
+        struct stat info;
+        const bool isFolder = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (isFolder != wantFolders)
+            continue;
+        const auto shown = wantFolders ? name : name.substr(0, name.rfind('.'));
+        // A byte-for-byte copy of the path: the framework's other ways in decode it.
+        const juce::String fullPath(juce::CharPointer_UTF8(full.data()),
+                                    juce::CharPointer_UTF8(full.data() + full.size()));
+        found.push_back({ displayNameOfFileName(shown), juce::File::createFileWithoutCheckingPath(fullPath) });
+    }
+    ::closedir(dir);
+
+    // The order of the framework's string sort, ignoring case.
+    std::sort(found.begin(), found.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.name.compareIgnoreCase(b.name) < 0; });
+    return found;
+}
 } // namespace
+
+void PresetMenuIndex::clear()
+{
+    items.clear();
+    firstIdOfName.clear();
+    firstIdInFolder.clear();
+}
+
+void PresetMenuIndex::add(int id, int folderBase, const juce::String& name, const juce::File& file)
+{
+    items.emplace(id, Item { name, file });
+    firstIdOfName.emplace(name, id);
+    firstIdInFolder[folderBase].emplace(name, id);
+}
+
+const PresetMenuIndex::Item* PresetMenuIndex::find(int id) const
+{
+    const auto found = items.find(id);
+    return found != items.end() ? &found->second : nullptr;
+}
+
+int PresetMenuIndex::idOf(const juce::String& name, int currentBase) const
+{
+    if (const auto folder = firstIdInFolder.find(currentBase); folder != firstIdInFolder.end())
+        if (const auto found = folder->second.find(name); found != folder->second.end())
+            return found->second;
+    const auto found = firstIdOfName.find(name);
+    return found != firstIdOfName.end() ? found->second : 0;
+}
 
 void GenericEditor::presetComboFill(juce::ComboBox& combo)
 {
@@ -48,46 +126,60 @@ void GenericEditor::presetComboFill(juce::ComboBox& combo)
     auto& menu = *combo.getRootMenu();
 
     menu.clear();
+    presetIndex.clear();
     combo.addSectionHeading("Actions:");
     combo.addItem("Save As...", kSaveAsId);
     combo.addItem("Rescan Presets", kRescanId);
+    presetIndex.add(kSaveAsId, 0, "Save As...", {});
+    presetIndex.add(kRescanId, 0, "Rescan Presets", {});
     menu.addSeparator();
     combo.addSectionHeading("Predefined presets");
 
-    juce::StringArray dirNames;
-    for (const auto& dir : juce::File(rootDir).findChildFiles(juce::File::findDirectories, false, "*"))
-        dirNames.add(dir.getFileName());
-    dirNames.sort(true);
-
+    // The folders in table order, each with the place it is read from.
     folders.clear();
     folders.push_back({ kUserIdBase, PRESET_DIR_USER, {}, {} });
+    std::vector<juce::File> folderFiles { juce::File(rootDir + kPathDelimiter + PRESET_DIR_USER) };
     int k = 1;
-    for (const auto& name : dirNames)
-        if (name != PRESET_DIR_USER && k <= kMaxFolders)
-            folders.push_back({ kFolderIdStep * k++, name, {}, {} });
+    for (auto& dir : listFolder(juce::File(rootDir), true, "*"))
+        if (dir.name != PRESET_DIR_USER && k <= kMaxFolders)
+        {
+            folders.push_back({ kFolderIdStep * k++, dir.name, {}, {} });
+            folderFiles.push_back(dir.file);
+        }
 
-    juce::StringArray userPresets;
-    for (auto& folder : folders)
+    std::vector<ListedEntry> userPresets;
+    for (size_t f = 0; f < folders.size(); ++f)
     {
-        const juce::File dir(rootDir + kPathDelimiter + folder.dirName);
-        for (const auto& file : dir.findChildFiles(juce::File::findFiles, false, "*" + PRESET_EXT))
-            folder.presetNames.add(file.getFileNameWithoutExtension());
-        folder.presetNames.sort(true);
+        auto& folder = folders[f];
+        auto presets = listFolder(folderFiles[f], false, "*" + PRESET_EXT);
+        for (const auto& preset : presets)
+            folder.presetNames.add(preset.name);
 
         if (folder.dirName.equalsIgnoreCase(PRESET_DIR_USER))
         {
-            userPresets = folder.presetNames;
+            userPresets = std::move(presets);
             continue;
         }
         folder.subMenu.clear();
-        for (int i = 0; i < folder.presetNames.size(); ++i)
-            folder.subMenu.addItem(folder.idBase + i, folder.presetNames[i], true, false);
+        for (int i = 0; i < static_cast<int>(presets.size()); ++i)
+        {
+            folder.subMenu.addItem(folder.idBase + i, presets[static_cast<size_t>(i)].name, true, false);
+            presetIndex.add(folder.idBase + i, folder.idBase, presets[static_cast<size_t>(i)].name,
+                            presets[static_cast<size_t>(i)].file);
+        }
         menu.addSubMenu(folder.dirName, folder.subMenu, true);
     }
 
     menu.addSeparator();
     combo.addSectionHeading("User presets:");
-    combo.addItemList(userPresets, kUserIdBase);
+    juce::StringArray userNames;
+    for (int i = 0; i < static_cast<int>(userPresets.size()); ++i)
+    {
+        userNames.add(userPresets[static_cast<size_t>(i)].name);
+        presetIndex.add(kUserIdBase + i, kUserIdBase, userPresets[static_cast<size_t>(i)].name,
+                        userPresets[static_cast<size_t>(i)].file);
+    }
+    combo.addItemList(userNames, kUserIdBase);
     menu.addSeparator();
 }
 
@@ -103,20 +195,7 @@ void GenericEditor::presetSelectByNameAndSubDir(juce::ComboBox& combo)
             break;
         }
 
-    int found = 0;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-    {
-        if (combo.getItemText(i) != processorRef.presetName)
-            continue;
-        const int id = combo.getItemId(i);
-        if (found == 0)
-            found = id;
-        if (folderBaseOf(id) == currentBase)
-        {
-            found = id;
-            break;
-        }
-    }
+    const int found = presetIndex.idOf(processorRef.presetName, currentBase);
 
     if (found == 0)
     {
@@ -159,18 +238,23 @@ void GenericEditor::presetComboChanged()
         return;
     }
 
-    const juce::String name = presetCombo.getItemText(presetCombo.indexOfItemId(id));
+    const auto* item = presetIndex.find(id);
+    const juce::String name = item != nullptr ? item->name : juce::String();
     const juce::String folder = folderOfId(id, processorRef.manager.dirToSubMenus);
     processorRef.presetSubDir = folder;
     processorRef.presetName = name;
 
-    auto result = PresetLoad::noText;
-    if (isSafePresetName(name) && isSafePresetName(folder))
-    {
-        const juce::File file(processorRef.manager.disk.rootDir + kPathDelimiter + folder + kPathDelimiter + name
-                              + PRESET_EXT);
-        result = loadPresetFile(file, valueTreeState, processorRef.manager.smoothers[ManagerCore::kMix].getTarget());
-    }
+    // A listed preset is read from the file the listing found: its name on disk
+    // may hold bytes that the name shown cannot give back. An id without an
+    // item (0, after stepping through a menu without presets) reads the bare
+    // extension in its folder.
+    juce::File file;
+    if (item != nullptr)
+        file = item->file;
+    else if (isSafePresetName(folder))
+        file = juce::File(processorRef.manager.disk.rootDir + kPathDelimiter + folder + kPathDelimiter + PRESET_EXT);
+    const auto result = loadPresetFile(file, valueTreeState,
+                                       processorRef.manager.smoothers[ManagerCore::kMix].getTarget());
 
     if (result == PresetLoad::noText)
     {

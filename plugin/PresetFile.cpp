@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <optional>
@@ -193,12 +194,72 @@ PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeS
 
 bool isSafePresetName(const juce::String& name)
 {
+    return name != "." && name != ".." && !name.containsChar('/');
+}
+
+juce::String presetNameRefusal(const juce::String& name, const juce::File& folder)
+{
+    if (name.isEmpty())
+        return "A preset needs a name.";
     if (name == "." || name == "..")
-        return false;
-    for (const auto c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
-            return false;
-    return true;
+        return "\"" + name + "\" names a folder, not a preset.";
+    if (name.containsChar('/'))
+        return "A preset name cannot contain \"/\".";
+    if (name.startsWithChar('~'))
+        return "A preset name cannot begin with \"~\": the save dialog reads it as a home folder.";
+
+    // The folder's own limit; a folder that is not there yet has the usual one.
+    long limit = ::pathconf(folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    const auto bytes = static_cast<long>(std::strlen(name.toRawUTF8()) + std::strlen(PRESET_EXT.toRawUTF8()));
+    if (bytes > limit)
+        return "The name \"" + name + "\" is too long: with the extension " + PRESET_EXT + " it takes "
+               + juce::String(bytes) + " bytes, and a file name here may take " + juce::String(limit) + ".";
+    return {};
+}
+
+juce::String displayNameOfFileName(std::string_view bytes)
+{
+    // Decodes by the rules of UTF-8: no overlong forms, no surrogates, nothing
+    // above U+10FFFF. Each byte that does not fit is shown as U+FFFD.
+    const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    const auto isTail = [&](size_t i) { return (at(i) & 0xc0u) == 0x80u; };
+    std::string shown;
+    shown.reserve(bytes.size());
+    size_t i = 0;
+    while (i < bytes.size())
+    {
+        const unsigned lead = at(i);
+        size_t length = 0;
+        if (lead >= 0x01 && lead < 0x80)
+            length = 1;
+        else if (lead >= 0xc2 && lead <= 0xdf && isTail(i + 1))
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef && isTail(i + 1) && isTail(i + 2))
+        {
+            const unsigned c = ((lead & 0x0fu) << 12) | ((at(i + 1) & 0x3fu) << 6) | (at(i + 2) & 0x3fu);
+            length = c >= 0x800 && (c < 0xd800 || c > 0xdfff) ? 3 : 0;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4 && isTail(i + 1) && isTail(i + 2) && isTail(i + 3))
+        {
+            const unsigned c = ((lead & 0x07u) << 18) | ((at(i + 1) & 0x3fu) << 12) | ((at(i + 2) & 0x3fu) << 6)
+                               | (at(i + 3) & 0x3fu);
+            length = c >= 0x10000 && c <= 0x10ffff ? 4 : 0;
+        }
+
+        if (length == 0)
+        {
+            shown += "\xef\xbf\xbd";
+            ++i;
+        }
+        else
+        {
+            shown.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return juce::String::fromUTF8(shown.data(), static_cast<int>(shown.size()));
 }
 
 juce::File presetSaveStartFile(const juce::String& userDir, const juce::String& presetName)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,5 +62,18 @@ PresetLoad loadPresetFile(const juce::File& file, juce::AudioProcessorValueTreeS
 juce::File presetSaveStartFile(const juce::String& userDir, const juce::String& presetName);
 
 // True for a preset name that stays inside the folder it is joined to: no
-// path separator, no control character, not "." or "..". Empty passes.
+// path separator, not "." or "..". Every other character a file name may hold
+// passes, backslashes and control characters included. Empty passes.
 bool isSafePresetName(const juce::String& name);
+
+// Why a preset cannot be saved under `name` in `folder`, in words for the
+// user; empty when it can. Refused: an empty name, one that leaves the folder
+// ("/", ".", ".."), one starting with "~" (the framework's save dialog reads
+// that as a home folder, so it never reaches the folder it was typed in), and
+// one whose file name is longer than the folder's file system allows.
+juce::String presetNameRefusal(const juce::String& name, const juce::File& folder);
+
+// The text a file name's bytes show as in the preset menu: valid UTF-8 as it
+// is, every byte that is not part of valid UTF-8 as U+FFFD. Names that are
+// valid UTF-8 (all that the program writes) are unchanged.
+juce::String displayNameOfFileName(std::string_view bytes);

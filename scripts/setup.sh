@@ -20,8 +20,8 @@ test_packages=(
     clang libclang-rt-14-dev python3 python3-xlib
     # test and benchmark libraries
     libgtest-dev libbenchmark-dev
-    # the GUI and end-to-end tests: virtual display, window tools, JACK
-    xvfb x11-utils xdotool imagemagick jackd2
+    # the GUI and end-to-end tests: virtual display, window tools, window manager, JACK
+    xvfb x11-utils xdotool imagemagick openbox jackd2
 )
 
 packages=("${run_packages[@]}")

@@ -1,7 +1,12 @@
 // The preset row of the window: the menu built from the preset folders, the
 // selection of the current preset, loading, stepping, rescanning and saving.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,17 +64,49 @@ juce::String presetWithDecay(float dk)
            + juce::String(dk, 1) + "\"/>\r\n</QuillmereIdentifier2>\r\n";
 }
 
+// Files and folders made with names of exact bytes (which the framework's own
+// calls would decode), removed again in reverse order: the framework's folder
+// search overruns its buffer on some of these names, so they must be gone
+// before the home folder is deleted through it.
+struct RawEntries
+{
+    std::vector<std::string> paths;
+    ~RawEntries()
+    {
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+            if (::unlink(it->c_str()) != 0)
+                ::rmdir(it->c_str());
+    }
+    void folder(const std::string& path)
+    {
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+        paths.push_back(path);
+    }
+    void file(const std::string& path, const std::string& text)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << path;
+        paths.push_back(path);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+    }
+};
+
 struct PresetBrowserTest : ::testing::Test
 {
     ScopedHome home;
     std::unique_ptr<KivProcessor> processor;
     std::unique_ptr<GenericEditor> editor;
+    std::vector<juce::String> messages; // what the window told the user
 
     void SetUp() override
     {
         processor = std::make_unique<KivProcessor>();
         editor = openEditor(*processor);
         ASSERT_NE(editor, nullptr);
+        editor->showMessage = [this](const juce::String& title, const juce::String& message) {
+            messages.push_back(title + ": " + message);
+        };
     }
     void TearDown() override
     {
@@ -172,6 +209,7 @@ TEST_F(PresetBrowserTest, MenuListsEveryFolder)
 TEST_F(PresetBrowserTest, SelectionShowsTheCurrentPreset)
 {
     writePreset("User", "Default", presetWithDecay(5));
+    writePreset("User", "Save As...", presetWithDecay(6));
     rescan();
 
     struct Case
@@ -190,6 +228,8 @@ TEST_F(PresetBrowserTest, SelectionShowsTheCurrentPreset)
         { "Space", "User", 0, 1000004, 0, 9 },       // not in the folder named: found where it is
         { "Default", "Factory", 1, 1000001, 1, 0 },
         { "Default", "Factory", 2, 0, 2, 9 },
+        { "Save As...", "User", 0, 101, 0, 9 },    // the user's preset, not the action...
+        { "Save As...", "Factory", 0, 1, 0, 9 },   // ...which comes first in menu order
         { "Missing", "User", 0, 0, 1, 0 },
         { "Missing", "User", 2, 0, 1, 0 },
     };
@@ -286,6 +326,68 @@ TEST_F(PresetBrowserTest, EmptyAndBrokenFiles)
     EXPECT_EQ(processor->presetChanged, 1);
 }
 
+TEST_F(PresetBrowserTest, EveryListedPresetLoads)
+{
+    const std::string root = presetRoot().getFullPathName().toStdString();
+    presetRoot().getChildFile("User").createDirectory();
+    const std::string bad = "\xef\xbf\xbd"; // U+FFFD, shown for each byte that is no UTF-8
+    struct Case
+    {
+        std::string path; // under the preset root, exact bytes
+        std::string shown;
+        const char* folder;
+    };
+    const Case cases[] = {
+        { "User/AC\\DC.QuillmerePreset", "AC\\DC", "User" },
+        { "User/tab\tname.QuillmerePreset", "tab\tname", "User" },
+        { "User/new\nline.QuillmerePreset", "new\nline", "User" },
+        { "User/caf\xe9.QuillmerePreset", "caf" + bad, "User" },
+        { "User/Room 90\x80 with a tail long enough to overrun.QuillmerePreset",
+          "Room 90" + bad + " with a tail long enough to overrun", "User" },
+        { "User/\xc1\x81\xc1\x81\xc1\x81.QuillmerePreset", bad + bad + bad + bad + bad + bad, "User" },
+        { "User/..QuillmerePreset", ".", "User" },
+        { "User/...QuillmerePreset", "..", "User" },
+        { "User/.QuillmerePreset", "", "User" },
+        { "User/~home.QuillmerePreset", "~home", "User" },
+        { "User/lower.quillmerepreset", "lower", "User" },
+        { "Caf\xe9/inside.QuillmerePreset", "inside", "Caf\xef\xbf\xbd" },
+    };
+    RawEntries entries;
+    entries.folder(root + "/Caf\xe9");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.file(root + "/" + cases[i].path, presetWithDecay(10.0f + static_cast<float>(i)).toStdString());
+    rescan();
+
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const juce::String shown = juce::String::fromUTF8(c.shown.data(), static_cast<int>(c.shown.size()));
+        SCOPED_TRACE(shown);
+        const int id = idOf(shown);
+        ASSERT_GT(id, 2) << "listed";
+        choose(id);
+        EXPECT_FLOAT_EQ(value(params::potDkTreeName), 10.0f + static_cast<float>(i));
+        EXPECT_EQ(processor->presetName, shown);
+        EXPECT_EQ(processor->presetSubDir, juce::String(juce::CharPointer_UTF8(c.folder)));
+        EXPECT_EQ(combo().getSelectedId(), id);
+        EXPECT_EQ(processor->presetChanged, 0);
+    }
+
+    // Two names that show alike still load their own files.
+    entries.file(root + "/User/twin\xfe.QuillmerePreset", presetWithDecay(70.0f).toStdString());
+    entries.file(root + "/User/twin\xff.QuillmerePreset", presetWithDecay(71.0f).toStdString());
+    rescan();
+    std::vector<float> loaded;
+    for (int i = 0; i < combo().getNumItems(); ++i)
+        if (combo().getItemText(i) == juce::String::fromUTF8(("twin" + bad).c_str()))
+        {
+            choose(combo().getItemId(i));
+            loaded.push_back(value(params::potDkTreeName));
+        }
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(loaded, (std::vector<float> { 70.0f, 71.0f }));
+}
+
 TEST_F(PresetBrowserTest, ArrowsStepAcrossFolders)
 {
     struct Step
@@ -337,6 +439,37 @@ TEST_F(PresetBrowserTest, ArrowsStepAcrossFolders)
     EXPECT_EQ(processor->presetName, "Classic");
 }
 
+TEST_F(PresetBrowserTest, TwentyThousandPresets)
+{
+    constexpr int count = 20000;
+    const auto user = presetRoot().getChildFile("User");
+    RawEntries entries; // empty files: only the last one is ever loaded
+    for (int i = 0; i < count; ++i)
+        entries.file(presetFile("User", "p" + juce::String(i).paddedLeft('0', 5)).getFullPathName().toStdString(), {});
+    processor->presetName = "p19999";
+    processor->presetSubDir = "User";
+    processor->presetChanged = 0;
+    rescan();
+
+    ASSERT_EQ(combo().getNumItems(), 2 + 44 + count);
+    EXPECT_EQ(combo().getSelectedId(), 100 + count - 1);
+    EXPECT_EQ(combo().getSelectedItemIndex(), 2 + 44 + count - 1);
+    EXPECT_EQ(processor->presetChanged, 0);
+
+    // From the last item forward to the first preset, and back again.
+    next();
+    EXPECT_EQ(combo().getSelectedItemIndex(), 2);
+    prev();
+    EXPECT_EQ(processor->presetName, "p19999");
+
+    // A save among them is found again in its place.
+    editor->presetsSaveToChosenFile(user.getChildFile("p10000x"), combo());
+    entries.paths.push_back(presetFile("User", "p10000x").getFullPathName().toStdString());
+    EXPECT_EQ(combo().getSelectedId(), 100 + 10001);
+    EXPECT_EQ(selectedText(), "p10000x");
+    EXPECT_EQ(processor->presetChanged, 0);
+}
+
 TEST_F(PresetBrowserTest, OneOrNoPresets)
 {
     presetRoot().deleteRecursively();
@@ -383,32 +516,46 @@ TEST_F(PresetBrowserTest, SavingWritesTheFileAndSelectsIt)
         { "Pad 1.5", "Pad 1.5" }, // a dot in the name is no extension
         { "Bright.quillmerepreset", "Bright" },
         { "Warm.QuillmerePreset", "Warm" },
+        // Whatever a file name may hold but "/" and NUL.
+        { "AC\\DC", "AC\\DC" },
+        { "tab\there", "tab\there" },
+        { "new\nline", "new\nline" },
+        { " spaced ", " spaced " },
+        { "...", "..." },
+        { ".hidden", ".hidden" },
+        { "a~b", "a~b" },
+        { "\xe6\xb7\xb1\xe3\x81\x84\xe9\x9f\xbf\xe3\x81\x8d", "\xe6\xb7\xb1\xe3\x81\x84\xe9\x9f\xbf\xe3\x81\x8d" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
         processor->presetChanged = 1;
-        editor->presetsSaveToChosenFile(user.getChildFile(c.typed), combo());
-        const auto file = presetFile("User", c.name);
+        editor->presetsSaveToChosenFile(user.getChildFile(juce::CharPointer_UTF8(c.typed)), combo());
+        const auto file = presetFile("User", juce::CharPointer_UTF8(c.name));
         ASSERT_TRUE(file.existsAsFile());
         juce::MemoryBlock bytes;
         file.loadFileAsData(bytes);
         EXPECT_EQ(bytes.toString().toStdString(), presetTextFor(processor->valueTreeState.state));
         EXPECT_TRUE(bytes.toString().contains("<PARAM id=\"dk\" value=\"64.0\"/>"));
-        EXPECT_EQ(processor->presetName, c.name);
+        EXPECT_EQ(processor->presetName, juce::String(juce::CharPointer_UTF8(c.name)));
         EXPECT_EQ(processor->presetSubDir, "User");
         EXPECT_EQ(processor->presetChanged, 0);
-        EXPECT_EQ(selectedText(), c.name);
+        EXPECT_EQ(selectedText(), juce::String(juce::CharPointer_UTF8(c.name)));
         EXPECT_GE(combo().getSelectedId(), 100);
         EXPECT_LT(combo().getSelectedId(), 1000000);
     }
-    EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 4) << "one file per save, no other";
+    EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), static_cast<int>(std::size(cases)))
+        << "one file per save, no other";
+    EXPECT_TRUE(messages.empty());
 
-    // The saved preset loads back.
-    setParam(*processor, params::potDkTreeName, 1.0f);
-    choose(idOf("Classic"));
-    choose(idOf("Pad 1.5"));
-    EXPECT_FLOAT_EQ(value(params::potDkTreeName), 64.0f);
+    // The saved presets load back.
+    for (const char* name : { "Pad 1.5", "AC\\DC", "tab\there" })
+    {
+        setParam(*processor, params::potDkTreeName, 1.0f);
+        choose(idOf("Classic"));
+        choose(idOf(name));
+        EXPECT_FLOAT_EQ(value(params::potDkTreeName), 64.0f) << name;
+    }
 }
 
 TEST_F(PresetBrowserTest, SavingElsewhere)
@@ -430,25 +577,40 @@ TEST_F(PresetBrowserTest, SavingElsewhere)
     outside.deleteRecursively();
 }
 
-TEST_F(PresetBrowserTest, CancelledOrUnusableDialogResultWritesNothing)
+TEST_F(PresetBrowserTest, CancelledOrRefusedSavesWriteNothing)
 {
     const auto user = presetRoot().getChildFile("User");
     const int defaultId = idOf("Default");
-    const auto dotted = [&](const char* name) { return juce::File(user.getFullPathName() + "/" + name); };
-    for (const auto& chosen : { juce::File(), dotted(".."), dotted(".") })
+    const auto inUser = [&](const juce::String& name) { return juce::File(user.getFullPathName() + "/" + name); };
+    struct Case
     {
-        SCOPED_TRACE(chosen.getFullPathName());
+        juce::File chosen;
+        const char* saying; // empty: no message
+    };
+    const Case cases[] = {
+        { juce::File(), "" }, // cancelled
+        { inUser(".."), "names a folder" },
+        { inUser("."), "names a folder" },
+        { juce::File("/"), "needs a name" },
+        { inUser(juce::String::repeatedString("x", 240)), "too long" },
+        // The framework's dialog turns a typed "~tilde" into this.
+        { juce::File("/~tilde"), "home folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen.getFullPathName());
+        messages.clear();
         // The menu's "Save As..." stays selected while the dialog is open.
         combo().setSelectedId(1, juce::dontSendNotification);
         processor->presetChanged = 0;
-        if (chosen == juce::File())
+        if (c.chosen == juce::File())
         {
             juce::FileChooser neverShown("Enter file name to save", user, "*" + PRESET_EXT);
             editor->presetsSaveToFile(neverShown, combo());
         }
         else
         {
-            editor->presetsSaveToChosenFile(chosen, combo());
+            editor->presetsSaveToChosenFile(c.chosen, combo());
         }
         EXPECT_EQ(combo().getSelectedId(), defaultId);
         EXPECT_EQ(processor->presetName, "Default");
@@ -456,6 +618,17 @@ TEST_F(PresetBrowserTest, CancelledOrUnusableDialogResultWritesNothing)
         EXPECT_EQ(processor->presetChanged, 0);
         EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
         EXPECT_EQ(presetRoot().getNumberOfChildFiles(juce::File::findFiles), 0);
+        EXPECT_FALSE(juce::File("/~tilde" + PRESET_EXT).exists());
+        if (juce::String(c.saying).isEmpty())
+        {
+            EXPECT_TRUE(messages.empty());
+        }
+        else
+        {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].startsWith("Preset not saved: ")) << messages[0];
+            EXPECT_TRUE(messages[0].contains(c.saying)) << messages[0];
+        }
     }
 }
 

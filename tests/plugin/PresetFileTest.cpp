@@ -694,16 +694,92 @@ TEST(PresetFileWrite, AWriteCutShortKeepsTheOldFile)
 
 TEST(PresetNames, OnlyNamesThatStayInTheirFolder)
 {
+    // Every character a file name may hold passes; only what leaves the folder does not.
     const std::pair<const char*, bool> cases[] = {
-        { "Warm Pad", true }, { "Pad 1.5", true },      { "", true },        { "...", true },
-        { ".hidden", true },  { "..", false },          { ".", false },      { "../../etc/x", false },
-        { "a/b", false },     { "a\\b", false },        { "line\nfeed", false },
+        { "Warm Pad", true },  { "Pad 1.5", true },     { "", true },          { "...", true },
+        { ".hidden", true },   { "a\\b", true },        { "AC\\DC", true },    { "line\nfeed", true },
+        { "tab\there", true }, { "~tilde", true },      { "..", false },       { ".", false },
+        { "a/b", false },      { "../../etc/x", false }, { "/abs", false },
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(isSafePresetName(name), safe) << name;
 
     EXPECT_EQ(presetSaveStartFile("/home/u/Quillmere/User", "Warm Pad").getFullPathName(),
               "/home/u/Quillmere/User/Warm Pad");
+    EXPECT_EQ(presetSaveStartFile("/home/u/Quillmere/User", "AC\\DC").getFullPathName(),
+              "/home/u/Quillmere/User/AC\\DC");
+    EXPECT_EQ(presetSaveStartFile("/home/u/Quillmere/User", "~tilde").getFullPathName(),
+              "/home/u/Quillmere/User/~tilde");
     for (const char* name : { "..", "../../etc/passwd", "x/../../y" })
         EXPECT_EQ(presetSaveStartFile("/home/u/Quillmere/User", name).getFullPathName(), "/home/u/Quillmere/User");
+}
+
+TEST(PresetNames, RefusedNamesSayWhy)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    // 255 bytes is the longest file name here; the extension takes 16 of them.
+    const juce::String longest = juce::String::repeatedString("x", 255 - 16);
+    struct Case
+    {
+        juce::String name;
+        const char* saying; // empty: the name may be saved
+    };
+    const Case cases[] = {
+        { "Warm Pad", "" },
+        { "AC\\DC", "" },
+        { "tab\there", "" },
+        { "new\nline", "" },
+        { " leading space", "" },
+        { "...", "" },
+        { ".hidden", "" },
+        { "a~b", "" },
+        { juce::CharPointer_UTF8("\xe6\xb7\xb1\xe3\x81\x84"), "" },
+        { juce::String::repeatedString(juce::CharPointer_UTF8("\xe6\xb7\xb1"), 78), "" }, // 234 bytes
+        { longest, "" },
+        { longest + "x", "too long" },
+        { juce::String::repeatedString(juce::CharPointer_UTF8("\xe6\xb7\xb1"), 80), "too long" }, // 240 bytes
+        { "", "needs a name" },
+        { ".", "names a folder" },
+        { "..", "names a folder" },
+        { "a/b", "cannot contain" },
+        { "~", "home folder" },
+        { "~tilde", "home folder" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto refusal = presetNameRefusal(c.name, folder);
+        if (juce::String(c.saying).isEmpty())
+            EXPECT_EQ(refusal, "") << c.name;
+        else
+            EXPECT_TRUE(refusal.contains(c.saying)) << c.name << ": " << refusal;
+    }
+    // A folder that is not there yet gets the usual limit.
+    EXPECT_EQ(presetNameRefusal(longest, folder.getChildFile("not-there-yet/deeper")), "");
+    EXPECT_NE(presetNameRefusal(longest + "x", folder.getChildFile("not-there-yet/deeper")), "");
+}
+
+TEST(PresetNames, FileNameBytesShowAsValidText)
+{
+    const std::string replacement = "\xef\xbf\xbd";
+    const std::pair<std::string, std::string> cases[] = {
+        { "Warm Pad", "Warm Pad" },
+        { "AC\\DC\ttab", "AC\\DC\ttab" },
+        { "caf\xc3\xa9 \xe6\xb7\xb1 \xf0\x9f\x8e\xb9", "caf\xc3\xa9 \xe6\xb7\xb1 \xf0\x9f\x8e\xb9" }, // valid stays
+        { "caf\xe9", "caf" + replacement },                         // Latin-1
+        { "a\x80" "b", "a" + replacement + "b" },                   // lone continuation byte
+        { "\xc0\x80", replacement + replacement },                  // overlong NUL
+        { "\xc1\x81", replacement + replacement },                  // overlong "A"
+        { "\xe0\x80\xaf", replacement + replacement + replacement }, // overlong "/"
+        { "\xed\xa0\x80", replacement + replacement + replacement }, // a surrogate
+        { "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement }, // above U+10FFFF
+        { "\xe6\xb7", replacement + replacement },                  // cut short
+        { "\xff\xfe", replacement + replacement },
+        { "", "" },
+    };
+    for (const auto& [bytes, shown] : cases)
+    {
+        const auto name = displayNameOfFileName(bytes);
+        EXPECT_EQ(std::string(name.toRawUTF8()), shown) << bytes;
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(name.toRawUTF8(), static_cast<int>(shown.size())));
+    }
 }
