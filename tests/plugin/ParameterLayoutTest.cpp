@@ -65,17 +65,28 @@ TEST(ParameterLayout, GainTexts)
     for (const auto& c : toText)
         EXPECT_EQ(gainToText(c.value, 2), c.text) << c.value; // the length limit never shortens
 
-    EXPECT_EQ(textToGain("-100"), 0.0f);
-    EXPECT_EQ(textToGain("3 dB"), std::pow(10.0f, 0.05f * 3.0f));
-    EXPECT_EQ(textToGain("loud"), 1.0f);
-    for (const char* bad : { "", "nan", "inf", "-inf", "1e999", "-1e999" })
-        EXPECT_EQ(textToGain(bad), 1.0f) << bad; // no finite number reads as 0 dB
+    // Finite readings follow the arithmetic bit for bit; a NaN reading is no
+    // number (0 dB); an overflow or infinity is the range's end on its side.
+    const struct { const char* text; float gain; } fromText[] = {
+        { "-100", 0.0f }, { "3 dB", std::pow(10.0f, 0.05f * 3.0f) }, { "-12.04 dB", std::pow(10.0f, 0.05f * -12.04f) },
+        { "770", std::pow(10.0f, 0.05f * 770.0f) }, { "loud", 1.0f }, { "", 1.0f },
+        { "nan", 1.0f }, { "NaN dB", 1.0f }, { "-nan", 1.0f }, { " nan", 1.0f },
+        { "771", 4.0f }, { "inf", 4.0f }, { "1e999", 4.0f }, { "-inf", 0.0f }, { "-1e999", 0.0f },
+    };
+    for (const auto& c : fromText)
+        EXPECT_EQ(textToGain(c.text), c.gain) << c.text;
 
+    // Through the parameter, as a value box or a host reads a text.
     KivProcessor p;
     auto* vol = p.valueTreeState.getParameter("vol");
-    for (const char* bad : { "", "nan", "inf", "1e999", "1e30", "garbage" })
-        EXPECT_TRUE(std::isfinite(vol->convertFrom0to1(vol->getValueForText(bad)))) << bad;
-    EXPECT_EQ(vol->convertFrom0to1(vol->getValueForText("-100")), 0.25f);
+    const struct { const char* text; float gain; } typed[] = {
+        { "inf", 4.0f }, { "-inf", 0.25f }, { "1e999", 4.0f }, { "771", 4.0f }, { "nan", 1.0f },
+        { "-100", 0.25f }, { "0 dB", 1.0f }, { "garbage", 1.0f },
+    };
+    for (const auto& c : typed)
+        EXPECT_EQ(vol->convertFrom0to1(vol->getValueForText(c.text)), c.gain) << c.text;
+    EXPECT_EQ(vol->getText(vol->getValueForText("inf"), 0), "12.04 dB");
+    EXPECT_EQ(vol->getText(vol->getValueForText("-inf"), 0), "-12.04 dB");
 }
 
 TEST(ParameterLayout, FrequencyTexts)
@@ -88,15 +99,36 @@ TEST(ParameterLayout, FrequencyTexts)
         EXPECT_EQ(frequencyToText(c.value, 3), c.text) << c.value;
 
     const struct { const char* text; float value; } fromText[] = {
-        { "2.5 kHz", 2500.0f }, { "2.5kHz", 2.5f }, { "2.5 KHZ", 2.5f }, { "500 Hz", 500.0f },
-        { "", 0.0f }, { "nan", 0.0f }, { "inf kHz", 0.0f }, { "1e999", 0.0f },
+        { "2.5 kHz", 2500.0f }, { "2.5kHz", 2.5f }, { "2.5 KHZ", 2.5f }, { "500 Hz", 500.0f }, { "1e30", 1e30f },
+        { "", 0.0f }, { "nan", 0.0f }, { "nan kHz", 0.0f }, { "-nan Hz", 0.0f },
+        { "inf", 20000.0f }, { "1e999", 20000.0f }, { "inf kHz", 20000.0f }, { "1e36 kHz", 20000.0f },
+        { "-inf", 20.0f }, { "-1e999", 20.0f }, { "-1e36 kHz", 20.0f },
     };
     for (const auto& c : fromText)
         EXPECT_EQ(textToFrequency(c.text), c.value) << c.text;
 
     KivProcessor p;
     auto* lpf = p.valueTreeState.getParameter("lpf");
-    EXPECT_EQ(lpf->convertFrom0to1(lpf->getValueForText("2.5kHz")), 20.0f);
-    for (const char* bad : { "", "nan", "inf", "1e999", "1e38 kHz" })
-        EXPECT_TRUE(std::isfinite(lpf->convertFrom0to1(lpf->getValueForText(bad)))) << bad;
+    const struct { const char* text; float value; } typed[] = {
+        { "2.5kHz", 20.0f }, { "inf", 20000.0f }, { "1e999", 20000.0f }, { "1e36 kHz", 20000.0f },
+        { "-inf", 20.0f }, { "nan", 20.0f }, { "", 20.0f }, { "1e38 kHz", 20000.0f },
+    };
+    for (const auto& c : typed)
+        EXPECT_EQ(lpf->convertFrom0to1(lpf->getValueForText(c.text)), c.value) << c.text;
+}
+
+TEST(ParameterLayout, PercentTextsReadNanAsNoNumber)
+{
+    KivProcessor p;
+    const struct { const char* text; float value; } typed[] = {
+        { "42.5", 42.5f }, { "garbage", 0.0f }, { "nan", 0.0f }, { "NaN", 0.0f }, { "-nan", 0.0f },
+        { " nan", 0.0f }, { "inf", 100.0f }, { "-inf", 0.0f }, { "1e999", 100.0f },
+    };
+    for (const auto* id : { "dk", "mix", "srr", "blendx", "blendy" })
+    {
+        auto* param = p.valueTreeState.getParameter(id);
+        for (const auto& c : typed)
+            EXPECT_EQ(param->convertFrom0to1(param->getValueForText(c.text)), c.value) << id << " " << c.text;
+        EXPECT_EQ(param->getText(param->convertTo0to1(42.5f), 0), "42.50") << id;
+    }
 }
