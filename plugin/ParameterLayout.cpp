@@ -33,9 +33,8 @@ float textToPercent(const juce::String& text)
     return std::isnan(value) ? 0.0f : value;
 }
 
-using Float = juce::AudioParameterFloat;
-using MetaFloat = MetaParameter<juce::AudioParameterFloat>;
-using MetaChoice = MetaParameter<juce::AudioParameterChoice>;
+using MetaFloat = MetaParameter<FiniteParameter<juce::AudioParameterFloat>>;
+using MetaChoice = MetaParameter<FiniteParameter<juce::AudioParameterChoice>>;
 
 std::unique_ptr<MetaFloat> percent(const juce::String& id, const juce::String& name, float def)
 {
@@ -61,6 +60,16 @@ std::unique_ptr<MetaChoice> choice(int corner, const juce::String& name, int def
                                         params::algoScreenNames, def);
 }
 } // namespace
+
+void FiniteSwitch::valueChanged(bool)
+{
+    auto& parameter = static_cast<juce::AudioProcessorParameter&>(*this);
+    const float value = parameter.getValue();
+    if (std::isfinite(value))
+        lastFinite.store(value, std::memory_order_relaxed);
+    else
+        parameter.setValueNotifyingHost(lastFinite.load(std::memory_order_relaxed));
+}
 
 juce::String gainToText(float value, int)
 {
@@ -99,7 +108,7 @@ float textToFrequency(const juce::String& text)
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
-    list.push_back(std::make_unique<juce::AudioParameterBool>(
+    list.push_back(std::make_unique<FiniteSwitch>(
         juce::ParameterID { params::boolBypassTreeName, 1 }, params::boolBypassScreenName, false));
     list.push_back(percent(params::potDkTreeName, params::potDkScreenName, 50.0f));
     list.push_back(converted(params::potVolTreeName, params::potVolScreenName, levelRange, 1.4130001f,
@@ -116,7 +125,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     list.push_back(choice(1, "ALGORITHM B", 5));
     list.push_back(choice(2, "ALGORITHM C", 8));
     list.push_back(choice(3, "ALGORITHM D", 9));
-    list.push_back(std::make_unique<juce::AudioParameterBool>(
+    list.push_back(std::make_unique<FiniteSwitch>(
         juce::ParameterID { params::boolMixLockTreeName, 1 }, params::boolMixLockScreenName, false));
     return { list.begin(), list.end() };
 }

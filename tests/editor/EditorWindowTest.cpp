@@ -1,6 +1,7 @@
 // The editor window: layout at full and smallest size, resizing, the knobs,
 // toggles and changed marker, and renders kept in the build folder.
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,75 @@ TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
         EXPECT_NEAR(c.knob->getValue(), c.value, c.value * 1e-4) << c.id;
         c.knob->setValue(range.start, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ(paramValue(p, c.id), range.start) << c.id;
+    }
+}
+
+namespace
+{
+// Every value box of the window, with the values a text gives that holds no
+// number and the ends of its range.
+struct ValueBox
+{
+    const char* name;
+    juce::Slider GenericEditor::*slider;
+    const juce::String& id;
+    float noNumber;
+    float bottom;
+    float top;
+};
+const ValueBox valueBoxes[] = {
+    { "DECAY", &GenericEditor::dkSlider, params::potDkTreeName, 0.0f, 0.0f, 100.0f },
+    { "X-MIX", &GenericEditor::mixSlider, params::potMixTreeName, 0.0f, 0.0f, 100.0f },
+    { "WARP", &GenericEditor::srrSlider, params::potSrrTreeName, 0.0f, 0.0f, 100.0f },
+    { "X", &GenericEditor::blendXSlider, params::potBlendXTreeName, 0.0f, 0.0f, 100.0f },
+    { "Y", &GenericEditor::blendYSlider, params::potBlendYTreeName, 0.0f, 0.0f, 100.0f },
+    { "LEVEL", &GenericEditor::volSlider, params::potVolTreeName, 1.0f, 0.25f, 4.0f },
+    { "LPF", &GenericEditor::lpfSlider, params::potLpfTreeName, 20.0f, 20.0f, 20000.0f },
+    { "HPF", &GenericEditor::hpfSlider, params::potHpfTreeName, 20.0f, 20.0f, 20000.0f },
+};
+
+float midValue(KivProcessor& p, const juce::String& id)
+{
+    auto* param = p.valueTreeState.getParameter(id);
+    return param->convertFrom0to1(param->convertTo0to1(param->convertFrom0to1(0.37f)));
+}
+} // namespace
+
+TEST(EditorKnobs, TypedTextsWithoutAFiniteNumberLeaveEveryValueFinite)
+{
+    // A NaN reading is no number; infinities are the ends of the range. A NaN
+    // knob would keep the message thread busy for good.
+    KivProcessor p;
+    auto editor = openEditor(p);
+    for (const auto& box : valueBoxes)
+    {
+        const struct { const char* text; float value; } typed[] = {
+            { "nan", box.noNumber }, { "NaN", box.noNumber }, { "-nan", box.noNumber }, { " nan", box.noNumber },
+            { "inf", box.top }, { "1e999", box.top }, { "-inf", box.bottom },
+        };
+        auto& knob = (*editor).*box.slider;
+        for (const auto& t : typed)
+        {
+            setParam(p, box.id, midValue(p, box.id));
+            ASSERT_TRUE(typeIntoValueBox(knob, t.text)) << box.name;
+            EXPECT_EQ(paramValue(p, box.id), t.value) << box.name << " \"" << t.text << "\"";
+            EXPECT_EQ(static_cast<float>(knob.getValue()), t.value) << box.name << " \"" << t.text << "\"";
+        }
+    }
+}
+
+TEST(EditorKnobs, AHostsNanLeavesEveryKnobAtItsValue)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    for (const auto& box : valueBoxes)
+    {
+        const float value = midValue(p, box.id);
+        setParam(p, box.id, value);
+        // On the message thread the knob hears of the call at once.
+        p.valueTreeState.getParameter(box.id)->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(paramValue(p, box.id), value) << box.name;
+        EXPECT_EQ(static_cast<float>(((*editor).*box.slider).getValue()), value) << box.name;
     }
 }
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -130,5 +132,70 @@ TEST(ParameterLayout, PercentTextsReadNanAsNoNumber)
         for (const auto& c : typed)
             EXPECT_EQ(param->convertFrom0to1(param->getValueForText(c.text)), c.value) << id << " " << c.text;
         EXPECT_EQ(param->getText(param->convertTo0to1(42.5f), 0), "42.50") << id;
+    }
+}
+
+TEST(ParameterLayout, NoHostCallMakesAParameterNonFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    KivProcessor p;
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(param);
+        ASSERT_NE(ranged, nullptr);
+        const auto& id = ranged->paramID;
+        const float start = ranged->convertTo0to1(ranged->convertFrom0to1(1.0f / 3.0f));
+        const struct { const char* how; std::function<void(float)> call; } calls[] = {
+            { "setValue", [&](float v) { param->setValue(v); } },
+            { "setValueNotifyingHost", [&](float v) { param->setValueNotifyingHost(v); } },
+        };
+        for (const auto& call : calls)
+            for (const float bad : { nan, -nan, inf, -inf })
+            {
+                param->setValueNotifyingHost(start);
+                call.call(bad);
+                const float now = param->getValue();
+                ASSERT_TRUE(std::isfinite(now)) << id << " " << call.how << " " << bad;
+                if (std::isnan(bad))
+                    EXPECT_EQ(now, start) << id << " " << call.how << ": a NaN leaves the value as it was";
+                EXPECT_TRUE(std::isfinite(p.valueTreeState.getRawParameterValue(id)->load())) << id;
+            }
+
+        // What listeners do with a value they were told of: convert it back.
+        param->setValueNotifyingHost(start);
+        EXPECT_EQ(ranged->convertFrom0to1(nan), ranged->convertFrom0to1(start)) << id;
+        EXPECT_EQ(ranged->convertTo0to1(nan), start) << id;
+        EXPECT_TRUE(std::isfinite(param->getValueForText("nan"))) << id;
+    }
+
+    // The engine reads finite targets after all that.
+    p.manager.readTargets();
+    for (const auto& smoother : p.manager.smoothers)
+        EXPECT_TRUE(std::isfinite(smoother.getTarget()));
+}
+
+TEST(ParameterLayout, GuardedRangesConvertFiniteValuesAsThePlainOnes)
+{
+    KivProcessor p;
+    const struct { const char* id; juce::NormalisableRange<float> plain; } cases[] = {
+        { "dk", { 0.0f, 100.0f, 0.01f } },
+        { "vol", { 0.25f, 4.0f, 0.001f, 0.43067655f } },
+        { "lpf", { 20.0f, 20000.0f, 0.1f, 0.22990455f } },
+    };
+    for (const auto& c : cases)
+    {
+        auto* param = p.valueTreeState.getParameter(c.id);
+        const auto& range = param->getNormalisableRange();
+        EXPECT_EQ(range.interval, c.plain.interval) << c.id;
+        EXPECT_EQ(range.skew, c.plain.skew) << c.id;
+        for (int i = 0; i <= 1000; ++i)
+        {
+            const float proportion = static_cast<float>(i) / 1000.0f;
+            const float value = c.plain.convertFrom0to1(proportion);
+            ASSERT_EQ(range.convertFrom0to1(proportion), value) << c.id << " " << proportion;
+            ASSERT_EQ(range.convertTo0to1(value), c.plain.convertTo0to1(value)) << c.id << " " << value;
+            ASSERT_EQ(range.snapToLegalValue(value), c.plain.snapToLegalValue(value)) << c.id << " " << value;
+        }
     }
 }
