@@ -370,6 +370,32 @@ TEST_F(PresetLoadTest, TextsThatAreNoPresetChangeNothing)
     EXPECT_EQ(loadPresetFile(folder.dir, p.valueTreeState, 0.5f), PresetLoad::noText);
 }
 
+TEST_F(PresetLoadTest, DeepOrSelfExpandingTextsAreNotLoaded)
+{
+    // Each of these overflows the stack in the framework's XML reader.
+    std::string open, close;
+    for (int i = 0; i < 30000; ++i)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    const struct { const char* what; std::string text; } cases[] = {
+        { "30,000 levels", presetText(paramLine("dk", "10.0") + open + close + "\r\n") },
+        { "30,000 levels never closed", presetText(paramLine("dk", "10.0") + open) },
+        { "an entity holding itself",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE QuillmereIdentifier2 [<!ENTITY e \"x&e;\">]>\r\n"
+          "<QuillmereIdentifier2>\r\n" + paramLine("dk", "10.0") + "&e;\r\n</QuillmereIdentifier2>\r\n" },
+    };
+    setParam(p, params::potDkTreeName, 33.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(applyPresetText(c.text, p.valueTreeState));
+        EXPECT_EQ(load(c.text), PresetLoad::notApplied);
+        EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), 33.0f);
+    }
+}
+
 TEST_F(PresetLoadTest, RootTagInOtherCaseLoadsWithoutTouchingTheLock)
 {
     // The lock line goes only before the exact closing tag; the unnamed lock keeps its value anyway.
