@@ -262,6 +262,62 @@ TEST(EditorWindow, ReopensAtTheLastSizeShown)
     EXPECT_EQ(reopened->dkSlider.getBounds(), R(181, 56, 138, 163));
 }
 
+TEST(EditorWindow, ARestoredSizeIsTakenAsADragWouldTakeIt)
+{
+    struct Case
+    {
+        const char* sizeX;
+        const char* sizeY;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "100000", "100000", 600, 775 }, { "5000", "5000", 600, 775 }, { "100000", "5", 600, 775 },
+        { "5", "100000", 600, 775 },      { "0", "0", 400, 517 },        { "-1", "-1", 400, 517 },
+        { "wide", "", 400, 517 },         { "500", "500", 500, 646 },    { "550", "700", 550, 710 },
+        // Sizes in the limits and the shape (to within a pixel of height) come back exactly.
+        { "480", "620", 480, 620 },       { "465", "600", 465, 600 },    { "400", "517", 400, 517 },
+        { "400", "516", 400, 516 },       { "600", "775", 600, 775 },
+    };
+    const auto stateWithSize = [](const Case& c) {
+        juce::XmlElement root("QuillmereIdentifier2");
+        auto* preset = root.createNewChildElement("preset");
+        preset->setAttribute("sizeX", c.sizeX);
+        preset->setAttribute("sizeY", c.sizeY);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(root, block);
+        return block;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String(c.sizeX) + " x " + c.sizeY;
+        const auto state = stateWithSize(c);
+
+        // Restored while the window is open: it resizes and keeps its place.
+        {
+            KivProcessor p;
+            std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditorIfNeeded()); // the processor's active one
+            editor->setTopLeftPosition(7, 9);
+            p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            EXPECT_EQ(editor->getBounds(), R(7, 9, c.width, c.height)) << what;
+            EXPECT_EQ(p.editorWidth, c.width) << what;
+            EXPECT_EQ(p.editorHeight, c.height) << what;
+        }
+        // Restored first, the window opened later.
+        {
+            KivProcessor p;
+            p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            auto editor = openEditor(p);
+            EXPECT_EQ(editor->getWidth(), c.width) << what << ", opened later";
+            EXPECT_EQ(editor->getHeight(), c.height) << what << ", opened later";
+            EXPECT_EQ(p.editorWidth, c.width) << what << ", opened later";
+            EXPECT_EQ(p.editorHeight, c.height) << what << ", opened later";
+            EXPECT_FLOAT_EQ(editor->scale, static_cast<float>(c.width) / 600.0f) << what;
+        }
+    }
+}
+
 TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
 {
     KivProcessor p;
