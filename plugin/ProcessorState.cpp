@@ -36,6 +36,9 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         prepareStateXml(*xml, valueTreeState);
         valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+        // The audio thread copies the targets once per block; until it runs, the
+        // preset loader's locked mix would be the one from before the restore.
+        manager.readTargets();
     }
 
     const auto& tree = valueTreeState.state;

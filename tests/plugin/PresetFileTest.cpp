@@ -285,6 +285,21 @@ TEST_F(PresetLoadTest, MixLockHoldsWithEitherLineEnd)
     }
 }
 
+TEST_F(PresetLoadTest, LockedMixOfARestoredStateHoldsBeforeAnyAudio)
+{
+    KivProcessor saved;
+    setParam(saved, params::potMixTreeName, 20.0f);
+    setParam(saved, params::boolMixLockTreeName, 1.0f);
+    juce::MemoryBlock state;
+    saved.getStateInformation(state);
+
+    // No prepare, no audio block: only the restore has read the parameters.
+    p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_EQ(load(presetText(paramLine("dk", "20.0") + paramLine("mix", "80.0"))), PresetLoad::applied);
+    EXPECT_NEAR(valueOf(p, params::potMixTreeName), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), 20.0f);
+}
+
 TEST_F(PresetLoadTest, OrderMissingIdsAndExtraElements)
 {
     setParam(p, params::potHpfTreeName, 300.0f);
