@@ -2,6 +2,8 @@
 // version label and the preset-changed marker.
 #include "Editor.h"
 
+#include <cmath>
+
 #include "BinaryData.h"
 #include "Params.h"
 #include "SkinGeometry.h"
@@ -27,11 +29,16 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
 {
     processorRef.manager.disk.initDiskAndDirs();
 
-    // Open at the size last shown, inside the limits, and keep the skin's shape from then on.
-    setSize(processorRef.editorWidth, processorRef.editorHeight);
+    // Open at the size last shown, inside the limits and in the skin's shape,
+    // as if the user had dragged the window there (the stored size may come
+    // from a saved state), and keep that shape from then on.
+    const int storedWidth = processorRef.editorWidth;
+    const int storedHeight = processorRef.editorHeight;
+    setSize(storedWidth, storedHeight);
     setResizable(true, true);
     setResizeLimits(400, 516, skin::designWidth, skin::designHeight);
     getConstrainer()->setFixedAspectRatio(static_cast<double>(skin::designWidth) / skin::designHeight);
+    setSizeAsDragged(storedWidth, storedHeight);
 
     scale = static_cast<float>(getWidth()) / static_cast<float>(skin::designWidth);
     updatePadGeometry();
@@ -134,6 +141,28 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
 GenericEditor::~GenericEditor()
 {
     setLookAndFeel(nullptr);
+}
+
+void GenericEditor::setSizeAsDragged(int width, int height)
+{
+    auto* constrainer = getConstrainer();
+    const double aspect = constrainer->getFixedAspectRatio();
+    const bool withinLimits = width >= constrainer->getMinimumWidth() && width <= constrainer->getMaximumWidth()
+                              && height >= constrainer->getMinimumHeight() && height <= constrainer->getMaximumHeight();
+    const bool inShape = std::abs(height - width / aspect) <= 1.0; // the shape to within the rounding of the height
+
+    auto bounds = getBounds().withSize(width, height);
+    if (!(withinLimits && inShape))
+    {
+        // Dragged from the skin's own shape, so the result does not depend on the size shown now.
+        const auto from = bounds.withSize(skin::designWidth, skin::designHeight);
+        constrainer->checkBounds(bounds, from, {}, false, false, true, true);
+    }
+    setBounds(bounds);
+
+    // resized() records a size that changed; an unchanged one is recorded here.
+    processorRef.editorWidth = getWidth();
+    processorRef.editorHeight = getHeight();
 }
 
 void GenericEditor::resized()

@@ -55,6 +55,13 @@ public:
     // Shows the preset-changed marker; runs every 40 ms.
     void timerCallback() override;
 
+    // Gives the window the size a drag of its corner towards width x height
+    // ends at: inside the resize limits and in the skin's shape, where the side
+    // too long for that shape gives way. A size inside the limits and in the
+    // shape to within a pixel of height is kept as it is; the top-left corner
+    // stays. The processor records the size shown.
+    void setSizeAsDragged(int width, int height);
+
     // Window and knobs (Editor.cpp).
     void sliderSetup(juce::Slider&, juce::LookAndFeel_V4&, std::unique_ptr<SliderAttachment>&,
                      const juce::String& paramId);

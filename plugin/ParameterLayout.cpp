@@ -6,22 +6,42 @@
 
 namespace
 {
-// The number at the start of a text; non-finite readings (huge exponents,
-// "inf", "nan") count as no number, so no text can make a value non-finite.
+const juce::NormalisableRange<float> levelRange { 0.25f, 4.0f, 0.001f, 0.43067655f };
+const juce::NormalisableRange<float> frequencyRange { 20.0f, 20000.0f, 0.1f, 0.22990455f };
+
+// The number at the start of a text. A NaN reading ("nan", "-nan") counts as
+// no number, 0; infinities stay, for the range to clamp like any big number.
 float readNumber(const juce::String& text)
 {
     auto p = text.getCharPointer();
     const auto d = static_cast<float>(juce::CharacterFunctions::readDoubleValue(p));
-    return std::isfinite(d) ? d : 0.0f;
+    return std::isnan(d) ? 0.0f : d;
 }
 
-using Float = juce::AudioParameterFloat;
-using MetaFloat = MetaParameter<juce::AudioParameterFloat>;
-using MetaChoice = MetaParameter<juce::AudioParameterChoice>;
+// An infinite result becomes the range's end on its side, as the range would
+// clamp it; finite results are left for the range to limit and snap.
+float finiteWithin(const juce::NormalisableRange<float>& range, float value)
+{
+    return std::isinf(value) ? (value > 0.0f ? range.end : range.start) : value;
+}
+
+// The framework's own reading of a 0..100 parameter's text, except that NaN
+// counts as no number: it would otherwise become the parameter's value.
+float textToPercent(const juce::String& text)
+{
+    const float value = text.getFloatValue();
+    return std::isnan(value) ? 0.0f : value;
+}
+
+using MetaFloat = MetaParameter<FiniteParameter<juce::AudioParameterFloat>>;
+using MetaChoice = MetaParameter<FiniteParameter<juce::AudioParameterChoice>>;
 
 std::unique_ptr<MetaFloat> percent(const juce::String& id, const juce::String& name, float def)
 {
-    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name, 0.0f, 100.0f, def);
+    // The range and text are those of the framework's short constructor.
+    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name,
+                                       juce::NormalisableRange<float> { 0.0f, 100.0f, 0.01f }, def,
+                                       juce::AudioParameterFloatAttributes().withValueFromStringFunction(textToPercent));
 }
 
 std::unique_ptr<MetaFloat> converted(const juce::String& id, const juce::String& name,
@@ -41,6 +61,16 @@ std::unique_ptr<MetaChoice> choice(int corner, const juce::String& name, int def
 }
 } // namespace
 
+void FiniteSwitch::valueChanged(bool)
+{
+    auto& parameter = static_cast<juce::AudioProcessorParameter&>(*this);
+    const float value = parameter.getValue();
+    if (std::isfinite(value))
+        lastFinite.store(value, std::memory_order_relaxed);
+    else
+        parameter.setValueNotifyingHost(lastFinite.load(std::memory_order_relaxed));
+}
+
 juce::String gainToText(float value, int)
 {
     float d = -100.0f;
@@ -57,7 +87,7 @@ float textToGain(const juce::String& text)
 {
     const float d = readNumber(text);
     if (d > -100.0f)
-        return std::pow(10.0f, 0.05f * d);
+        return finiteWithin(levelRange, std::pow(10.0f, 0.05f * d));
     return 0.0f;
 }
 
@@ -71,17 +101,14 @@ juce::String frequencyToText(float value, int)
 float textToFrequency(const juce::String& text)
 {
     if (text.endsWith(" kHz"))
-        return readNumber(text.dropLastCharacters(4)) * 1000.0f;
-    return readNumber(text);
+        return finiteWithin(frequencyRange, readNumber(text.dropLastCharacters(4)) * 1000.0f);
+    return finiteWithin(frequencyRange, readNumber(text));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    const juce::NormalisableRange<float> levelRange { 0.25f, 4.0f, 0.001f, 0.43067655f };
-    const juce::NormalisableRange<float> frequencyRange { 20.0f, 20000.0f, 0.1f, 0.22990455f };
-
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
-    list.push_back(std::make_unique<juce::AudioParameterBool>(
+    list.push_back(std::make_unique<FiniteSwitch>(
         juce::ParameterID { params::boolBypassTreeName, 1 }, params::boolBypassScreenName, false));
     list.push_back(percent(params::potDkTreeName, params::potDkScreenName, 50.0f));
     list.push_back(converted(params::potVolTreeName, params::potVolScreenName, levelRange, 1.4130001f,
@@ -98,7 +125,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     list.push_back(choice(1, "ALGORITHM B", 5));
     list.push_back(choice(2, "ALGORITHM C", 8));
     list.push_back(choice(3, "ALGORITHM D", 9));
-    list.push_back(std::make_unique<juce::AudioParameterBool>(
+    list.push_back(std::make_unique<FiniteSwitch>(
         juce::ParameterID { params::boolMixLockTreeName, 1 }, params::boolMixLockScreenName, false));
     return { list.begin(), list.end() };
 }

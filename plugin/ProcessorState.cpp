@@ -1,5 +1,6 @@
 // Saving and restoring everything the host keeps: the parameters, the preset
 // bookkeeping, the editor size and the mono-input switch.
+#include "Editor.h"
 #include "Params.h"
 #include "Processor.h"
 #include "StateText.h"
@@ -35,6 +36,9 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         prepareStateXml(*xml, valueTreeState);
         valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+        // The audio thread copies the targets once per block; until it runs, the
+        // preset loader's locked mix would be the one from before the restore.
+        manager.readTargets();
     }
 
     const auto& tree = valueTreeState.state;
@@ -43,8 +47,10 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         editorWidth = static_cast<int>(editor.getProperty(params::childPropertySizeX, 600));
         editorHeight = static_cast<int>(editor.getProperty(params::childPropertySizeY, 775));
-        if (auto* ed = getActiveEditor())
-            ed->setBounds(ed->getX(), ed->getY(), editorWidth, editorHeight);
+        // A stored size is only a wish: the window takes it as it takes a drag
+        // (a window opened later does so too).
+        if (auto* ed = dynamic_cast<GenericEditor*>(getActiveEditor()))
+            ed->setSizeAsDragged(editorWidth, editorHeight);
     }
 
     const auto preset = tree.getChildWithName(params::childNamePreset);

@@ -15,10 +15,24 @@ void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState&
 // past the end of a malformed text, so nothing malformed reaches the parser.
 bool isWellFormedUtf8(const char* text, size_t numBytes);
 
+// Deepest element nesting a text handed to the XML parser may have. The
+// parser recurses once per level (about 30,000 levels overflow the stack); a
+// state or preset nests two levels.
+constexpr int maxXmlNesting = 100;
+
+// True when the markup of a text is plain enough to know how deep the XML
+// parser would nest, and no element nests deeper than maxNesting: elements
+// with quoted attributes, text, the predefined and numeric entities,
+// comments, CDATA and a leading XML declaration; what follows the root
+// element is not looked at, as the parser ignores it. Anything else (a
+// DOCTYPE, whose entities the parser expands without limit, other entities,
+// which it may read as markup, a stray "<") is refused. Linear time.
+bool nestsWithin(const char* text, size_t numBytes, int maxNesting = maxXmlNesting);
+
 // True when a text is one the XML parser may be given: well-formed UTF-8 with
-// no processing instruction but a leading XML declaration. JUCE's parser can
-// loop for ever on a "<?" inside the elements (found by fuzzing); no text the
-// program writes has one there.
+// no processing instruction but a leading XML declaration, and markup that
+// nestsWithin the limit. JUCE's parser can loop for ever on a "<?" inside the
+// elements (found by fuzzing); no text the program writes has one there.
 bool isParsableText(const char* text, size_t numBytes);
 
 // The XML of a state block in the framework's wrapper, or nothing when the

@@ -24,6 +24,34 @@ inline std::unique_ptr<GenericEditor> openAt(KivProcessor& p, int width, int hei
     return openEditor(p);
 }
 
+// The text box under a knob or read-out.
+inline juce::Label* valueBoxOf(juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            return label;
+    return nullptr;
+}
+
+// Opens a knob's value box, replaces its text by typing and enters it as the
+// return key does, as a user would; false when the box does not open. (The
+// return key itself reaches the box through a posted message; no message is
+// handled here, since a knob left at NaN would post them for ever.)
+inline bool typeIntoValueBox(juce::Slider& slider, const juce::String& text)
+{
+    auto* box = valueBoxOf(slider);
+    if (box == nullptr)
+        return false;
+    box->showEditor();
+    auto* typing = box->getCurrentTextEditor();
+    if (typing == nullptr)
+        return false;
+    typing->selectAll();
+    typing->insertTextAtCaret(text);
+    box->hideEditor(false);
+    return true;
+}
+
 inline float paramValue(KivProcessor& p, const juce::String& id)
 {
     return p.valueTreeState.getRawParameterValue(id)->load();

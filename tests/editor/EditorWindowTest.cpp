@@ -1,6 +1,7 @@
 // The editor window: layout at full and smallest size, resizing, the knobs,
 // toggles and changed marker, and renders kept in the build folder.
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,62 @@ TEST(EditorWindow, ReopensAtTheLastSizeShown)
     EXPECT_EQ(reopened->dkSlider.getBounds(), R(181, 56, 138, 163));
 }
 
+TEST(EditorWindow, ARestoredSizeIsTakenAsADragWouldTakeIt)
+{
+    struct Case
+    {
+        const char* sizeX;
+        const char* sizeY;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "100000", "100000", 600, 775 }, { "5000", "5000", 600, 775 }, { "100000", "5", 600, 775 },
+        { "5", "100000", 600, 775 },      { "0", "0", 400, 517 },        { "-1", "-1", 400, 517 },
+        { "wide", "", 400, 517 },         { "500", "500", 500, 646 },    { "550", "700", 550, 710 },
+        // Sizes in the limits and the shape (to within a pixel of height) come back exactly.
+        { "480", "620", 480, 620 },       { "465", "600", 465, 600 },    { "400", "517", 400, 517 },
+        { "400", "516", 400, 516 },       { "600", "775", 600, 775 },
+    };
+    const auto stateWithSize = [](const Case& c) {
+        juce::XmlElement root("QuillmereIdentifier2");
+        auto* preset = root.createNewChildElement("preset");
+        preset->setAttribute("sizeX", c.sizeX);
+        preset->setAttribute("sizeY", c.sizeY);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(root, block);
+        return block;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String(c.sizeX) + " x " + c.sizeY;
+        const auto state = stateWithSize(c);
+
+        // Restored while the window is open: it resizes and keeps its place.
+        {
+            KivProcessor p;
+            std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditorIfNeeded()); // the processor's active one
+            editor->setTopLeftPosition(7, 9);
+            p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            EXPECT_EQ(editor->getBounds(), R(7, 9, c.width, c.height)) << what;
+            EXPECT_EQ(p.editorWidth, c.width) << what;
+            EXPECT_EQ(p.editorHeight, c.height) << what;
+        }
+        // Restored first, the window opened later.
+        {
+            KivProcessor p;
+            p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            auto editor = openEditor(p);
+            EXPECT_EQ(editor->getWidth(), c.width) << what << ", opened later";
+            EXPECT_EQ(editor->getHeight(), c.height) << what << ", opened later";
+            EXPECT_EQ(p.editorWidth, c.width) << what << ", opened later";
+            EXPECT_EQ(p.editorHeight, c.height) << what << ", opened later";
+            EXPECT_FLOAT_EQ(editor->scale, static_cast<float>(c.width) / 600.0f) << what;
+        }
+    }
+}
+
 TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
 {
     KivProcessor p;
@@ -289,6 +346,75 @@ TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
         EXPECT_NEAR(c.knob->getValue(), c.value, c.value * 1e-4) << c.id;
         c.knob->setValue(range.start, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ(paramValue(p, c.id), range.start) << c.id;
+    }
+}
+
+namespace
+{
+// Every value box of the window, with the values a text gives that holds no
+// number and the ends of its range.
+struct ValueBox
+{
+    const char* name;
+    juce::Slider GenericEditor::*slider;
+    const juce::String& id;
+    float noNumber;
+    float bottom;
+    float top;
+};
+const ValueBox valueBoxes[] = {
+    { "DECAY", &GenericEditor::dkSlider, params::potDkTreeName, 0.0f, 0.0f, 100.0f },
+    { "X-MIX", &GenericEditor::mixSlider, params::potMixTreeName, 0.0f, 0.0f, 100.0f },
+    { "WARP", &GenericEditor::srrSlider, params::potSrrTreeName, 0.0f, 0.0f, 100.0f },
+    { "X", &GenericEditor::blendXSlider, params::potBlendXTreeName, 0.0f, 0.0f, 100.0f },
+    { "Y", &GenericEditor::blendYSlider, params::potBlendYTreeName, 0.0f, 0.0f, 100.0f },
+    { "LEVEL", &GenericEditor::volSlider, params::potVolTreeName, 1.0f, 0.25f, 4.0f },
+    { "LPF", &GenericEditor::lpfSlider, params::potLpfTreeName, 20.0f, 20.0f, 20000.0f },
+    { "HPF", &GenericEditor::hpfSlider, params::potHpfTreeName, 20.0f, 20.0f, 20000.0f },
+};
+
+float midValue(KivProcessor& p, const juce::String& id)
+{
+    auto* param = p.valueTreeState.getParameter(id);
+    return param->convertFrom0to1(param->convertTo0to1(param->convertFrom0to1(0.37f)));
+}
+} // namespace
+
+TEST(EditorKnobs, TypedTextsWithoutAFiniteNumberLeaveEveryValueFinite)
+{
+    // A NaN reading is no number; infinities are the ends of the range. A NaN
+    // knob would keep the message thread busy for good.
+    KivProcessor p;
+    auto editor = openEditor(p);
+    for (const auto& box : valueBoxes)
+    {
+        const struct { const char* text; float value; } typed[] = {
+            { "nan", box.noNumber }, { "NaN", box.noNumber }, { "-nan", box.noNumber }, { " nan", box.noNumber },
+            { "inf", box.top }, { "1e999", box.top }, { "-inf", box.bottom },
+        };
+        auto& knob = (*editor).*box.slider;
+        for (const auto& t : typed)
+        {
+            setParam(p, box.id, midValue(p, box.id));
+            ASSERT_TRUE(typeIntoValueBox(knob, t.text)) << box.name;
+            EXPECT_EQ(paramValue(p, box.id), t.value) << box.name << " \"" << t.text << "\"";
+            EXPECT_EQ(static_cast<float>(knob.getValue()), t.value) << box.name << " \"" << t.text << "\"";
+        }
+    }
+}
+
+TEST(EditorKnobs, AHostsNanLeavesEveryKnobAtItsValue)
+{
+    KivProcessor p;
+    auto editor = openEditor(p);
+    for (const auto& box : valueBoxes)
+    {
+        const float value = midValue(p, box.id);
+        setParam(p, box.id, value);
+        // On the message thread the knob hears of the call at once.
+        p.valueTreeState.getParameter(box.id)->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(paramValue(p, box.id), value) << box.name;
+        EXPECT_EQ(static_cast<float>(((*editor).*box.slider).getValue()), value) << box.name;
     }
 }
 

@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto* p : processor.getParameters())
         if (!std::isfinite(p->getValue()))
             std::abort();
-    if (!std::isfinite(processor.manager.smoothers[0].getTarget()))
-        std::abort();
+    // A restore refreshes the smoother targets from the parameters.
+    for (const auto& smoother : processor.manager.smoothers)
+        if (!std::isfinite(smoother.getTarget()))
+            std::abort();
     return 0;
 }

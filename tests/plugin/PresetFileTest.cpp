@@ -355,6 +355,21 @@ TEST_F(PresetLoadTest, MixLockHoldsWithEitherLineEnd)
     }
 }
 
+TEST_F(PresetLoadTest, LockedMixOfARestoredStateHoldsBeforeAnyAudio)
+{
+    KivProcessor saved;
+    setParam(saved, params::potMixTreeName, 20.0f);
+    setParam(saved, params::boolMixLockTreeName, 1.0f);
+    juce::MemoryBlock state;
+    saved.getStateInformation(state);
+
+    // No prepare, no audio block: only the restore has read the parameters.
+    p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_EQ(load(presetText(paramLine("dk", "20.0") + paramLine("mix", "80.0"))), PresetLoad::applied);
+    EXPECT_NEAR(valueOf(p, params::potMixTreeName), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), 20.0f);
+}
+
 TEST_F(PresetLoadTest, OrderMissingIdsAndExtraElements)
 {
     setParam(p, params::potHpfTreeName, 300.0f);
@@ -500,6 +515,32 @@ TEST_F(PresetLoadTest, OnlyRegularFilesOfPresetSizeAreRead)
         setParam(p, params::potDkTreeName, 33.0f);
         EXPECT_EQ(loadWithin(c.make(), std::chrono::seconds(10)), c.result);
         EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), c.result == PresetLoad::applied ? 20.0f : 33.0f);
+    }
+}
+
+TEST_F(PresetLoadTest, DeepOrSelfExpandingTextsAreNotLoaded)
+{
+    // Each of these overflows the stack in the framework's XML reader.
+    std::string open, close;
+    for (int i = 0; i < 30000; ++i)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    const struct { const char* what; std::string text; } cases[] = {
+        { "30,000 levels", presetText(paramLine("dk", "10.0") + open + close + "\r\n") },
+        { "30,000 levels never closed", presetText(paramLine("dk", "10.0") + open) },
+        { "an entity holding itself",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE QuillmereIdentifier2 [<!ENTITY e \"x&e;\">]>\r\n"
+          "<QuillmereIdentifier2>\r\n" + paramLine("dk", "10.0") + "&e;\r\n</QuillmereIdentifier2>\r\n" },
+    };
+    setParam(p, params::potDkTreeName, 33.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(applyPresetText(c.text, p.valueTreeState));
+        EXPECT_EQ(load(c.text), PresetLoad::notApplied);
+        EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), 33.0f);
     }
 }
 

@@ -254,3 +254,85 @@ TEST(State, ProcessingInstructionsInsideTheElementsAreRejected)
     restore(p, block);
     EXPECT_EQ(p.presetName, "Keep");
 }
+
+namespace
+{
+// n elements, each inside the one before, around `inner`.
+std::string nested(int n, const std::string& inner = {}, const std::string& open = "<a>", const std::string& close = "</a>")
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < n; ++i)
+        text += close;
+    return text;
+}
+
+std::string repeated(int n, const std::string& piece)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+} // namespace
+
+TEST(State, NestingDepthIsCountedAsTheParserWouldNest)
+{
+    const int limit = maxXmlNesting;
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+    const struct { const char* what; std::string text; bool ok; } cases[] = {
+        { "a fresh state", fresh.toStdString(), true },
+        { "nesting at the limit", nested(limit), true },
+        { "one level more", nested(limit + 1), false },
+        { "after the declaration", decl + nested(limit + 1), false },
+        { "inside a PARAM", "<R><PARAM id=\"dk\" value=\"1\">" + nested(limit) + "</PARAM></R>", false },
+        { "self-closing siblings", "<R>" + repeated(500, "<PARAM id=\"x\" value=\"1\"/>") + "</R>", true },
+        { "end tags of any name", "<R>" + repeated(500, "<a></b>") + "</R>", true },
+        { "tags in a comment", "<R><!--" + nested(500) + repeated(500, "<a>") + "--></R>", true },
+        { "tags in CDATA", "<R><![CDATA[" + repeated(500, "<a>") + "]]></R>", true },
+        { "'<' and '>' in attribute values", "<R>" + repeated(500, "<P v=\"<a>\" w='>'/><Q v=\"a>b\" />") + "</R>", true },
+        { "quotes of the other kind in values", "<R>" + repeated(500, "<P v=\"'<a>'\" w='\"'/>") + "</R>", true },
+        { "escaped markup in text", "<R>" + repeated(500, "&lt;a&gt; &#60;a&#x3E; &AMP;") + "</R>", true },
+        { "what follows the root is not read", "<R/>" + repeated(500, "<a>"), true },
+        { "a text cut short", "<R>" + repeated(limit - 1, "<a>") + "<P v=\"", true },
+        // Markup the parser would read differently from XML is refused.
+        { "a quote without '='", "<R>" + repeated(limit + 1, "<a b\">"), false },
+        { "an unknown entity, read as markup", "<R>&" + nested(limit + 1) + ";</R>", false },
+        { "a DOCTYPE", "<!DOCTYPE R [<!ENTITY e \"x&e;\">]><R>&e;</R>", false },
+        { "a stray '<'", "<R>a < b</R>", false },
+        { "text before the root", "x<R/>", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nestsWithin(c.text.data(), c.text.size()), c.ok) << c.what;
+}
+
+TEST(State, DeepOrSelfExpandingTextsAreIgnored)
+{
+    // Each of these overflows the stack in the framework's XML reader.
+    const struct { const char* what; juce::String text; } cases[] = {
+        { "30,000 levels", "<QuillmereIdentifier2>" + nested(30000) + "</QuillmereIdentifier2>" },
+        { "30,000 levels never closed", "<QuillmereIdentifier2>" + repeated(30000, "<PARAM id=\"dk\" value=\"1\">") },
+        { "an entity holding itself",
+          "<!DOCTYPE QuillmereIdentifier2 [<!ENTITY e \"x&e;\">]><QuillmereIdentifier2>&e;</QuillmereIdentifier2>" },
+    };
+    for (const auto& c : cases)
+    {
+        KivProcessor p;
+        p.presetName = "Keep";
+        setParam(p, "dk", 12.0f);
+        restore(p, wrap(c.text));
+        EXPECT_EQ(p.presetName, "Keep") << c.what;
+        EXPECT_EQ(valueOf(p, "dk"), 12.0f) << c.what;
+    }
+
+    // The fuzzer's seed: a state nested past the limit.
+    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/nested-past-the-limit.bin");
+    juce::MemoryBlock block;
+    ASSERT_TRUE(file.loadFileAsData(block));
+    KivProcessor p;
+    p.presetName = "Keep";
+    restore(p, block);
+    EXPECT_EQ(p.presetName, "Keep");
+}
