@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "NumberText.h"
 #include "Params.h"
 
 namespace
@@ -13,7 +14,8 @@ const juce::NormalisableRange<float> frequencyRange { 20.0f, 20000.0f, 0.1f, 0.2
 // no number, 0; infinities stay, for the range to clamp like any big number.
 float readNumber(const juce::String& text)
 {
-    auto p = text.getCharPointer();
+    const auto bounded = withBoundedExponents(text);
+    auto p = bounded.getCharPointer();
     const auto d = static_cast<float>(juce::CharacterFunctions::readDoubleValue(p));
     return std::isnan(d) ? 0.0f : d;
 }
@@ -29,7 +31,7 @@ float finiteWithin(const juce::NormalisableRange<float>& range, float value)
 // counts as no number: it would otherwise become the parameter's value.
 float textToPercent(const juce::String& text)
 {
-    const float value = text.getFloatValue();
+    const float value = withBoundedExponents(text).getFloatValue();
     return std::isnan(value) ? 0.0f : value;
 }
 

@@ -1,6 +1,7 @@
 // Saving and restoring everything the host keeps: the parameters, the preset
 // bookkeeping, the editor size and the mono-input switch.
 #include "Editor.h"
+#include "NumberText.h"
 #include "Params.h"
 #include "Processor.h"
 #include "StateText.h"
@@ -45,8 +46,8 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto editor = tree.getChildWithName(params::childNameEditor);
     if (editor.isValid())
     {
-        editorWidth = static_cast<int>(editor.getProperty(params::childPropertySizeX, 600));
-        editorHeight = static_cast<int>(editor.getProperty(params::childPropertySizeY, 775));
+        editorWidth = intOfStateValue(editor.getProperty(params::childPropertySizeX, 600));
+        editorHeight = intOfStateValue(editor.getProperty(params::childPropertySizeY, 775));
         // A stored size is only a wish: the window takes it as it takes a drag
         // (a window opened later does so too).
         if (auto* ed = dynamic_cast<GenericEditor*>(getActiveEditor()))
@@ -58,10 +59,10 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         presetName = preset.getProperty(params::childPropertyName, PRESET_DEFAULT_NAME).toString();
         presetSubDir = preset.getProperty(params::childPropertySubDir, PRESET_DIR_FACTORY).toString();
-        presetChanged = static_cast<int>(preset.getProperty(params::childPropertyChanged, 2));
+        presetChanged = intOfStateValue(preset.getProperty(params::childPropertyChanged, 2));
     }
 
     const auto mono = tree.getChildWithName(params::childNameMonoIn);
     if (mono.isValid())
-        monoInput = static_cast<bool>(mono.getProperty(params::childPropertyMonoInState, false));
+        monoInput = boolOfStateValue(mono.getProperty(params::childPropertyMonoInState, false));
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "NumberText.h"
+
 void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState& store)
 {
     juce::StringArray named;
@@ -12,9 +14,12 @@ void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState&
         named.add(child->getStringAttribute("id"));
         if (!child->hasAttribute("value"))
             continue;
-        const juce::String text = child->getStringAttribute("value");
+        const juce::String raw = child->getStringAttribute("value");
+        const juce::String text = withBoundedExponents(raw);
         if (!text.containsAnyOf("0123456789") || !std::isfinite(text.getDoubleValue()))
             child->removeAttribute("value");
+        else if (text != raw)
+            child->setAttribute("value", text); // the store reads the text again
     }
     // The store would otherwise append an empty child for such a parameter and
     // reset it to its default.

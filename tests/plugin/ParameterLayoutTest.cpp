@@ -84,6 +84,7 @@ TEST(ParameterLayout, GainTexts)
     const struct { const char* text; float gain; } typed[] = {
         { "inf", 4.0f }, { "-inf", 0.25f }, { "1e999", 4.0f }, { "771", 4.0f }, { "nan", 1.0f },
         { "-100", 0.25f }, { "0 dB", 1.0f }, { "garbage", 1.0f },
+        { "1e9999999999", 4.0f }, { "-1e9999999999 dB", 0.25f }, { "1e-9999999999", 1.0f },
     };
     for (const auto& c : typed)
         EXPECT_EQ(vol->convertFrom0to1(vol->getValueForText(c.text)), c.gain) << c.text;
@@ -114,6 +115,7 @@ TEST(ParameterLayout, FrequencyTexts)
     const struct { const char* text; float value; } typed[] = {
         { "2.5kHz", 20.0f }, { "inf", 20000.0f }, { "1e999", 20000.0f }, { "1e36 kHz", 20000.0f },
         { "-inf", 20.0f }, { "nan", 20.0f }, { "", 20.0f }, { "1e38 kHz", 20000.0f },
+        { "1e9999999999 kHz", 20000.0f }, { "-1e9999999999", 20.0f },
     };
     for (const auto& c : typed)
         EXPECT_EQ(lpf->convertFrom0to1(lpf->getValueForText(c.text)), c.value) << c.text;
@@ -125,6 +127,7 @@ TEST(ParameterLayout, PercentTextsReadNanAsNoNumber)
     const struct { const char* text; float value; } typed[] = {
         { "42.5", 42.5f }, { "garbage", 0.0f }, { "nan", 0.0f }, { "NaN", 0.0f }, { "-nan", 0.0f },
         { " nan", 0.0f }, { "inf", 100.0f }, { "-inf", 0.0f }, { "1e999", 100.0f },
+        { "1e9999999999", 100.0f }, { "5e-9999999999", 0.0f },
     };
     for (const auto* id : { "dk", "mix", "srr", "blendx", "blendy" })
     {

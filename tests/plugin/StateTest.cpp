@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,25 @@ TEST(State, NonFiniteValuesCountAsMissing)
     KivProcessor p;
     restore(p, wrap("<QuillmereIdentifier2><PARAM id=\"lpf\" value=\"1e30\"/></QuillmereIdentifier2>"));
     EXPECT_EQ(valueOf(p, "lpf"), 20000.0f);
+}
+
+// Numbers that overflow the framework's readers (found by fuzzing under the
+// undefined-behaviour sanitizer) read as the framework means them to.
+TEST(State, OverlongNumbersReadWithoutOverflow)
+{
+    KivProcessor p;
+    setParam(p, "lpf", 5000.0f);
+    setParam(p, "dk", 40.0f);
+    restore(p, wrap("<QuillmereIdentifier2><PARAM id=\"lpf\" value=\"1.4e13000106811523\"/>"
+                    "<PARAM id=\"dk\" value=\"7e-000000000000000000001\"/>"
+                    "<PARAM id=\"srr\" value=\"5e-99999999999\"/>"
+                    "<preset name=\"x\" subdir=\"User\" changed=\"-2147483648\" sizeX=\"-2147483648\" "
+                    "sizeY=\"99999999999999999999\"/><monoIn monoInState=\"-2147483648\"/></QuillmereIdentifier2>"));
+    EXPECT_EQ(valueOf(p, "lpf"), 20000.0f); // infinite: missing, so the default
+    EXPECT_FLOAT_EQ(valueOf(p, "dk"), 0.7f);
+    EXPECT_EQ(valueOf(p, "srr"), 0.0f);
+    EXPECT_EQ(p.presetChanged, std::numeric_limits<int>::min());
+    EXPECT_TRUE(p.monoInput.load());
 }
 
 TEST(State, MalformedUtf8IsRejectedBeforeParsing)
