@@ -8,18 +8,25 @@
 
 void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState& store)
 {
+    // The store reads the value of every child that names a parameter,
+    // whatever its tag, so every such number is made safe to read.
+    for (auto* child : root.getChildIterator())
+        if (child->hasAttribute("value"))
+        {
+            const juce::String raw = child->getStringAttribute("value");
+            if (const juce::String bounded = withBoundedExponents(raw); bounded != raw)
+                child->setAttribute("value", bounded);
+        }
+
     juce::StringArray named;
     for (auto* child : root.getChildWithTagNameIterator("PARAM"))
     {
         named.add(child->getStringAttribute("id"));
         if (!child->hasAttribute("value"))
             continue;
-        const juce::String raw = child->getStringAttribute("value");
-        const juce::String text = withBoundedExponents(raw);
+        const juce::String text = child->getStringAttribute("value");
         if (!text.containsAnyOf("0123456789") || !std::isfinite(text.getDoubleValue()))
             child->removeAttribute("value");
-        else if (text != raw)
-            child->setAttribute("value", text); // the store reads the text again
     }
     // The store would otherwise append an empty child for such a parameter and
     // reset it to its default.

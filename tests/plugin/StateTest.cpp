@@ -222,11 +222,13 @@ TEST(State, OverlongNumbersReadWithoutOverflow)
     restore(p, wrap("<QuillmereIdentifier2><PARAM id=\"lpf\" value=\"1.4e13000106811523\"/>"
                     "<PARAM id=\"dk\" value=\"7e-000000000000000000001\"/>"
                     "<PARAM id=\"srr\" value=\"5e-99999999999\"/>"
+                    "<other id=\"vol\" value=\"3e-77777777777\"/>" // the store reads any child with an id
                     "<preset name=\"x\" subdir=\"User\" changed=\"-2147483648\" sizeX=\"-2147483648\" "
                     "sizeY=\"99999999999999999999\"/><monoIn monoInState=\"-2147483648\"/></QuillmereIdentifier2>"));
     EXPECT_EQ(valueOf(p, "lpf"), 20000.0f); // infinite: missing, so the default
     EXPECT_FLOAT_EQ(valueOf(p, "dk"), 0.7f);
     EXPECT_EQ(valueOf(p, "srr"), 0.0f);
+    EXPECT_EQ(valueOf(p, "vol"), 1.4130001f); // read safely, then the PARAM kept for the unnamed vol wins
     EXPECT_EQ(p.presetChanged, std::numeric_limits<int>::min());
     EXPECT_TRUE(p.monoInput.load());
 }
