@@ -84,6 +84,34 @@ TEST(Processor, SmootherTargetsInTheirUnits)
     EXPECT_EQ(s[ManagerCore::kBp].getTarget(), 0.0f);
 }
 
+// Each smoother follows its own parameter, in its own unit: distinct values
+// everywhere, so two crossed bindings or a wrong unit show.
+TEST(Processor, EverySmootherFollowsItsOwnParameter)
+{
+    const struct { ManagerCore::SmootherIndex index; const char* id; float value; bool ownUnits; } cases[] = {
+        { ManagerCore::kBp, "bp", 1.0f, false },         { ManagerCore::kDk, "dk", 25.0f, false },
+        { ManagerCore::kVol, "vol", 2.0f, true },        { ManagerCore::kMix, "mix", 60.0f, false },
+        { ManagerCore::kLpf, "lpf", 5000.0f, true },     { ManagerCore::kHpf, "hpf", 300.0f, true },
+        { ManagerCore::kSrr, "srr", 70.0f, false },      { ManagerCore::kBlendx, "blendx", 10.0f, false },
+        { ManagerCore::kBlendy, "blendy", 80.0f, false },
+    };
+    auto p = preparedProcessor();
+    for (const auto& c : cases)
+        setParam(*p, c.id, c.value);
+    juce::AudioBuffer<float> buffer(2, 1);
+    juce::MidiBuffer midi;
+    p->processBlock(buffer, midi);
+
+    for (const auto& c : cases)
+    {
+        auto* param = p->valueTreeState.getParameter(c.id);
+        const float expected = c.ownUnits ? c.value : param->getValue();
+        ASSERT_EQ(param->convertFrom0to1(param->getValue()), c.value) << c.id;
+        EXPECT_EQ(p->manager.smoothers[c.index].getTarget(), expected) << c.id;
+        EXPECT_EQ(p->manager.smoothers[c.index].param, param) << c.id;
+    }
+}
+
 namespace
 {
 // Runs one frame through a bypassed processor (the bypass ramp starts at 0, so
