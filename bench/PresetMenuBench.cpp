@@ -53,7 +53,7 @@ std::unique_ptr<KivProcessor> processorOnLastPreset(int count)
     auto processor = std::make_unique<KivProcessor>();
     processor->presetName = presetName(count - 1);
     processor->presetSubDir = PRESET_DIR_USER;
-    processor->presetChanged = 0;
+    processor->presetChanged = PresetFlag::unchanged;
     return processor;
 }
 

@@ -233,15 +233,17 @@ void GenericEditor::resized()
 
 void GenericEditor::timerCallback()
 {
-    const int changed = processorRef.presetChanged;
-    const int shown = processorRef.presetChangedShown;
-
-    if (changed == 1 && shown == 0)
+    switch (processorRef.updatePresetMarker())
+    {
+    case KivProcessor::MarkerUpdate::showChanged:
         changedMarker.setText("*", juce::dontSendNotification);
-    else if (changed == 0 && shown == 1)
+        break;
+    case KivProcessor::MarkerUpdate::showUnchanged:
         changedMarker.setText(" ", juce::dontSendNotification);
-
-    processorRef.presetChangedShown = changed;
+        break;
+    case KivProcessor::MarkerUpdate::keep:
+        break;
+    }
 }
 
 void GenericEditor::sliderSetup(juce::Slider& knob, juce::LookAndFeel_V4& knobLookAndFeel,
