@@ -4,18 +4,15 @@
 
 #include <cmath>
 
-#include "BinaryData.h"
+#include "Images.h"
 #include "Params.h"
 #include "SkinGeometry.h"
 
 namespace
 {
 // Normal and mouse-over share one image; the down image is the highlighted one.
-void setButtonImages(juce::ImageButton& button, const char* normalData, int normalSize, const char* downData,
-                     int downSize)
+void setButtonImages(juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
 {
-    const auto normal = juce::ImageCache::getFromMemory(normalData, normalSize);
-    const auto down = juce::ImageCache::getFromMemory(downData, downSize);
     button.setImages(true, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
                      juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
@@ -48,10 +45,8 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
     timerCallback();
     startTimer(40);
 
-    backgroundImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_5_png,
-                                                      BinaryData::temp_binary_data_5_pngSize);
-    backgroundBypassedImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_6_png,
-                                                              BinaryData::temp_binary_data_6_pngSize);
+    backgroundImage = images::skin();
+    backgroundBypassedImage = images::skinBypassed();
 
     setLookAndFeel(&kivLookAndFeel);
 
@@ -97,42 +92,36 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
     presetCombo.onChange = [this] { presetComboChanged(); };
 
     addAndMakeVisible(presetPrevButton);
-    setButtonImages(presetPrevButton, BinaryData::temp_binary_data_17_png, BinaryData::temp_binary_data_17_pngSize,
-                    BinaryData::temp_binary_data_18_png, BinaryData::temp_binary_data_18_pngSize);
+    setButtonImages(presetPrevButton, images::presetPrev(), images::presetPrevDown());
     presetPrevButton.setBounds(skin::scaled(layout::presetPrevButton, scale));
     presetPrevButton.onClick = [this] { presetPrevClicked(); };
 
     addAndMakeVisible(presetNextButton);
-    setButtonImages(presetNextButton, BinaryData::temp_binary_data_15_png, BinaryData::temp_binary_data_15_pngSize,
-                    BinaryData::temp_binary_data_16_png, BinaryData::temp_binary_data_16_pngSize);
+    setButtonImages(presetNextButton, images::presetNext(), images::presetNextDown());
     presetNextButton.setBounds(skin::scaled(layout::presetNextButton, scale));
     presetNextButton.onClick = [this] { presetNextClicked(); };
 
     addAndMakeVisible(saveButton);
-    setButtonImages(saveButton, BinaryData::temp_binary_data_21_png, BinaryData::temp_binary_data_21_pngSize,
-                    BinaryData::temp_binary_data_22_png, BinaryData::temp_binary_data_22_pngSize);
+    setButtonImages(saveButton, images::save(), images::saveDown());
     saveButton.setBounds(skin::scaled(layout::saveButton, scale));
     saveButton.onClick = [this] { presetsSaveAs(presetCombo); };
 
     for (int k = 0; k < 4; ++k)
     {
         auto& prev = algoPrevButtons[static_cast<size_t>(k)];
-        setButtonImages(prev, BinaryData::temp_binary_data_2_png, BinaryData::temp_binary_data_2_pngSize,
-                        BinaryData::temp_binary_data_3_png, BinaryData::temp_binary_data_3_pngSize);
+        setButtonImages(prev, images::algoPrev(), images::algoPrevDown());
         addAndMakeVisible(prev);
         prev.setBounds(skin::scaled(layout::algoPrevButton(k), scale));
         prev.onClick = [this, k] { algoPrevClicked(k); };
 
         auto& next = algoNextButtons[static_cast<size_t>(k)];
-        setButtonImages(next, BinaryData::temp_binary_data_0_png, BinaryData::temp_binary_data_0_pngSize,
-                        BinaryData::temp_binary_data_1_png, BinaryData::temp_binary_data_1_pngSize);
+        setButtonImages(next, images::algoNext(), images::algoNextDown());
         addAndMakeVisible(next);
         next.setBounds(skin::scaled(layout::algoNextButton(k), scale));
         next.onClick = [this, k] { algoNextClicked(k); };
     }
 
-    setButtonImages(diceButton, BinaryData::temp_binary_data_19_png, BinaryData::temp_binary_data_19_pngSize,
-                    BinaryData::temp_binary_data_20_png, BinaryData::temp_binary_data_20_pngSize);
+    setButtonImages(diceButton, images::dice(), images::diceDown());
     diceButton.setBounds(skin::scaled(layout::diceButton, scale));
     addAndMakeVisible(diceButton);
     diceButton.onClick = [this] { randomizeClicked(); };
