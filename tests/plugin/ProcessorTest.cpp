@@ -20,6 +20,8 @@ TEST(Processor, FreshProcessorFields)
     EXPECT_EQ(p.manager.smoothers[ManagerCore::kMix].getTarget(), 0.5f);
 
     EXPECT_EQ(p.getName(), "Quillmere 1.4");
+    // The window's version is the one the framework reports for the program.
+    EXPECT_EQ(VERSION_STRING, "v" JucePlugin_VersionString);
     EXPECT_EQ(p.getProgramName(5), "None");
     EXPECT_EQ(p.getNumPrograms(), 1);
     EXPECT_EQ(p.getCurrentProgram(), 0);
