@@ -42,9 +42,6 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // Sets the four corner-weight targets (slot order A, B, D, C) from the pad position.
-    void setWeightTargets(float blendX, float blendY);
-
     // The preset bookkeeping: apart from a restored state (setStateInformation),
     // every change of presetChanged and presetChangedShown goes through these.
     // A setting differs from the current preset's (or a preset could not be loaded).
@@ -83,5 +80,8 @@ public:
     std::atomic<bool> monoInput { false };
 
 private:
+    // Sets the four corner-weight targets (slot order A, B, D, C) from the pad position.
+    void setWeightTargets(float blendX, float blendY);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KivProcessor)
 };
