@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../tests/editor/EditorTestAccess.h"
 #include "Editor.h"
 #include "Params.h"
 #include "Processor.h"
@@ -53,7 +54,7 @@ std::unique_ptr<KivProcessor> processorOnLastPreset(int count)
     auto processor = std::make_unique<KivProcessor>();
     processor->presetName = presetName(count - 1);
     processor->presetSubDir = PRESET_DIR_USER;
-    processor->presetChanged = 0;
+    processor->presetChanged = PresetFlag::unchanged;
     return processor;
 }
 
@@ -77,8 +78,8 @@ void Rescan(benchmark::State& state)
     std::unique_ptr<GenericEditor> editor(dynamic_cast<GenericEditor*>(processor->createEditor()));
     for (auto _ : state)
     {
-        editor->presetComboFill(editor->presetCombo);
-        editor->presetSelectByNameAndSubDir(editor->presetCombo);
+        inside(*editor).presetComboFill(inside(*editor).presetCombo);
+        inside(*editor).presetSelectByNameAndSubDir(inside(*editor).presetCombo);
     }
 }
 
@@ -91,7 +92,7 @@ void Save(benchmark::State& state)
     const auto target =
         homeWithPresets(count).getChildFile(".config/Quillmere/User").getChildFile(presetName(count - 1));
     for (auto _ : state)
-        editor->presetsSaveToChosenFile(target, editor->presetCombo);
+        inside(*editor).presetsSaveToChosenFile(target, inside(*editor).presetCombo);
 }
 
 BENCHMARK(OpenWindow)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -4,18 +4,15 @@
 
 #include <cmath>
 
-#include "BinaryData.h"
+#include "Images.h"
 #include "Params.h"
 #include "SkinGeometry.h"
 
 namespace
 {
 // Normal and mouse-over share one image; the down image is the highlighted one.
-void setButtonImages(juce::ImageButton& button, const char* normalData, int normalSize, const char* downData,
-                     int downSize)
+void setButtonImages(juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
 {
-    const auto normal = juce::ImageCache::getFromMemory(normalData, normalSize);
-    const auto down = juce::ImageCache::getFromMemory(downData, downSize);
     button.setImages(true, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
                      juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
@@ -42,16 +39,14 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
 
     scale = static_cast<float>(getWidth()) / static_cast<float>(skin::designWidth);
     updatePadGeometry();
-    textBoxWidth = skin::scaled(60, scale);
-    textBoxHeight = skin::scaled(20, scale);
+    textBoxWidth = skin::scaled(layout::knobTextBoxWidth, scale);
+    textBoxHeight = skin::scaled(layout::knobTextBoxHeight, scale);
 
     timerCallback();
     startTimer(40);
 
-    backgroundImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_5_png,
-                                                      BinaryData::temp_binary_data_5_pngSize);
-    backgroundBypassedImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_6_png,
-                                                              BinaryData::temp_binary_data_6_pngSize);
+    backgroundImage = images::skin();
+    backgroundBypassedImage = images::skinBypassed();
 
     setLookAndFeel(&kivLookAndFeel);
 
@@ -97,43 +92,37 @@ GenericEditor::GenericEditor(KivProcessor& p, juce::AudioProcessorValueTreeState
     presetCombo.onChange = [this] { presetComboChanged(); };
 
     addAndMakeVisible(presetPrevButton);
-    setButtonImages(presetPrevButton, BinaryData::temp_binary_data_17_png, BinaryData::temp_binary_data_17_pngSize,
-                    BinaryData::temp_binary_data_18_png, BinaryData::temp_binary_data_18_pngSize);
-    presetPrevButton.setBounds(skin::scaled(50, 748, 25, 27, scale));
+    setButtonImages(presetPrevButton, images::presetPrev(), images::presetPrevDown());
+    presetPrevButton.setBounds(skin::scaled(layout::presetPrevButton, scale));
     presetPrevButton.onClick = [this] { presetPrevClicked(); };
 
     addAndMakeVisible(presetNextButton);
-    setButtonImages(presetNextButton, BinaryData::temp_binary_data_15_png, BinaryData::temp_binary_data_15_pngSize,
-                    BinaryData::temp_binary_data_16_png, BinaryData::temp_binary_data_16_pngSize);
-    presetNextButton.setBounds(skin::scaled(75, 748, 25, 27, scale));
+    setButtonImages(presetNextButton, images::presetNext(), images::presetNextDown());
+    presetNextButton.setBounds(skin::scaled(layout::presetNextButton, scale));
     presetNextButton.onClick = [this] { presetNextClicked(); };
 
     addAndMakeVisible(saveButton);
-    setButtonImages(saveButton, BinaryData::temp_binary_data_21_png, BinaryData::temp_binary_data_21_pngSize,
-                    BinaryData::temp_binary_data_22_png, BinaryData::temp_binary_data_22_pngSize);
-    saveButton.setBounds(skin::scaled(450, 748, 50, 27, scale));
+    setButtonImages(saveButton, images::save(), images::saveDown());
+    saveButton.setBounds(skin::scaled(layout::saveButton, scale));
     saveButton.onClick = [this] { presetsSaveAs(presetCombo); };
 
     for (int k = 0; k < 4; ++k)
     {
         auto& prev = algoPrevButtons[static_cast<size_t>(k)];
-        setButtonImages(prev, BinaryData::temp_binary_data_2_png, BinaryData::temp_binary_data_2_pngSize,
-                        BinaryData::temp_binary_data_3_png, BinaryData::temp_binary_data_3_pngSize);
+        setButtonImages(prev, images::algoPrev(), images::algoPrevDown());
         addAndMakeVisible(prev);
-        prev.setBounds(skin::scaled(params::btnAlgoPrevPositionX[k], params::btnAlgoNextPositionY[k], 18, 13, scale));
+        prev.setBounds(skin::scaled(layout::algoPrevButton(k), scale));
         prev.onClick = [this, k] { algoPrevClicked(k); };
 
         auto& next = algoNextButtons[static_cast<size_t>(k)];
-        setButtonImages(next, BinaryData::temp_binary_data_0_png, BinaryData::temp_binary_data_0_pngSize,
-                        BinaryData::temp_binary_data_1_png, BinaryData::temp_binary_data_1_pngSize);
+        setButtonImages(next, images::algoNext(), images::algoNextDown());
         addAndMakeVisible(next);
-        next.setBounds(skin::scaled(params::btnAlgoNextPositionX[k], params::btnAlgoNextPositionY[k], 18, 13, scale));
+        next.setBounds(skin::scaled(layout::algoNextButton(k), scale));
         next.onClick = [this, k] { algoNextClicked(k); };
     }
 
-    setButtonImages(diceButton, BinaryData::temp_binary_data_19_png, BinaryData::temp_binary_data_19_pngSize,
-                    BinaryData::temp_binary_data_20_png, BinaryData::temp_binary_data_20_pngSize);
-    diceButton.setBounds(skin::scaled(500, 748, 50, 27, scale));
+    setButtonImages(diceButton, images::dice(), images::diceDown());
+    diceButton.setBounds(skin::scaled(layout::diceButton, scale));
     addAndMakeVisible(diceButton);
     diceButton.onClick = [this] { randomizeClicked(); };
 }
@@ -174,57 +163,54 @@ void GenericEditor::resized()
     scale = static_cast<float>(getWidth()) / static_cast<float>(skin::designWidth);
     updatePadGeometry();
 
-    const int boxWidth = skin::scaled(60, scale);
-    const int boxHeight = skin::scaled(20, scale);
-    const auto place = [this](juce::Component& c, int x, int y, int w, int h) {
-        c.setBounds(skin::scaled(x, y, w, h, scale));
-    };
+    const int boxWidth = skin::scaled(layout::knobTextBoxWidth, scale);
+    const int boxHeight = skin::scaled(layout::knobTextBoxHeight, scale);
+    const auto place = [this](juce::Component& c, const layout::Box& box) { c.setBounds(skin::scaled(box, scale)); };
     const auto textBoxBelow = [&](juce::Slider& knob) {
         knob.setTextBoxStyle(juce::Slider::TextBoxBelow, false, boxWidth, boxHeight);
     };
 
-    place(mixSlider, 29, 79, 142, 183);
-    place(dkSlider, 217, 67, 166, 196);
-    place(srrSlider, 429, 79, 142, 183);
+    place(mixSlider, layout::mixKnob);
+    place(dkSlider, layout::dkKnob);
+    place(srrSlider, layout::srrKnob);
     textBoxBelow(mixSlider);
     textBoxBelow(dkSlider);
     textBoxBelow(srrSlider);
 
-    place(hpfSlider, 40, 596, 120, 150);
-    place(volSlider, 240, 596, 120, 150);
-    place(lpfSlider, 440, 596, 120, 150);
+    place(hpfSlider, layout::hpfKnob);
+    place(volSlider, layout::volKnob);
+    place(lpfSlider, layout::lpfKnob);
     textBoxBelow(hpfSlider);
     textBoxBelow(volSlider);
     textBoxBelow(lpfSlider);
 
-    place(algoCombos[0], 25, 284, 125, 25);
-    place(algoCombos[1], 450, 284, 125, 25);
-    place(algoCombos[2], 450, 540, 125, 25);
-    place(algoCombos[3], 25, 540, 125, 25);
-    place(presetCombo, 150, 749, 300, 25);
-    place(blendXSlider, 70, 412, 60, 25);
-    place(blendYSlider, 470, 412, 60, 25);
+    for (size_t k = 0; k < 4; ++k)
+        place(algoCombos[k], layout::algoCombos[k]);
+    place(presetCombo, layout::presetCombo);
+    place(blendXSlider, layout::blendXReadout);
+    place(blendYSlider, layout::blendYReadout);
 
-    place(bypassToggle, 23, 10, 79, 30);
+    place(bypassToggle, layout::bypassToggle);
     // The mono switch only makes sense where this program owns the audio device.
     if (juce::JUCEApplicationBase::isStandaloneApp())
-        place(monoInToggle, 102, 10, 70, 30);
-    place(mixLockToggle, 64, 228, 16, 16);
-    place(saveButton, 450, 748, 50, 27);
-    place(versionLabel, 499, 50, 80, 20);
-    versionLabel.setFont(juce::Font(static_cast<float>(skin::scaled(15, scale))));
-    place(presetPrevButton, 50, 748, 25, 27);
-    place(presetNextButton, 75, 748, 25, 27);
-    place(diceButton, 500, 748, 50, 27);
+        place(monoInToggle, layout::monoInToggle);
+    place(mixLockToggle, layout::mixLockToggle);
+    place(saveButton, layout::saveButton);
+    place(versionLabel, layout::versionLabel);
+    versionLabel.setFont(juce::Font(static_cast<float>(skin::scaled(layout::versionFontHeight, scale))));
+    place(presetPrevButton, layout::presetPrevButton);
+    place(presetNextButton, layout::presetNextButton);
+    place(diceButton, layout::diceButton);
 
-    for (size_t k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k)
     {
-        place(algoPrevButtons[k], params::btnAlgoPrevPositionX[k], params::btnAlgoNextPositionY[k], 18, 13);
-        place(algoNextButtons[k], params::btnAlgoNextPositionX[k], params::btnAlgoNextPositionY[k], 18, 13);
+        place(algoPrevButtons[static_cast<size_t>(k)], layout::algoPrevButton(k));
+        place(algoNextButtons[static_cast<size_t>(k)], layout::algoNextButton(k));
     }
 
-    const int markerSide = 2 * skin::scaled(20, scale);
-    changedMarker.setBounds(skin::scaled(25, scale), skin::scaled(745, scale), markerSide, markerSide);
+    const int markerSide = 2 * skin::scaled(layout::markerHalfSide, scale);
+    changedMarker.setBounds(skin::scaled(layout::markerX, scale), skin::scaled(layout::markerY, scale), markerSide,
+                            markerSide);
 
     const auto oldPad = dragArea.getIntersection(getLocalBounds());
     if (!oldPad.isEmpty())
@@ -233,15 +219,17 @@ void GenericEditor::resized()
 
 void GenericEditor::timerCallback()
 {
-    const int changed = processorRef.presetChanged;
-    const int shown = processorRef.presetChangedShown;
-
-    if (changed == 1 && shown == 0)
+    switch (processorRef.updatePresetMarker())
+    {
+    case KivProcessor::MarkerUpdate::showChanged:
         changedMarker.setText("*", juce::dontSendNotification);
-    else if (changed == 0 && shown == 1)
+        break;
+    case KivProcessor::MarkerUpdate::showUnchanged:
         changedMarker.setText(" ", juce::dontSendNotification);
-
-    processorRef.presetChangedShown = changed;
+        break;
+    case KivProcessor::MarkerUpdate::keep:
+        break;
+    }
 }
 
 void GenericEditor::sliderSetup(juce::Slider& knob, juce::LookAndFeel_V4& knobLookAndFeel,

@@ -42,18 +42,12 @@ private:
 class GenericEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-
     GenericEditor(KivProcessor&, juce::AudioProcessorValueTreeState&);
     ~GenericEditor() override;
 
     void mouseDrag(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     void resized() override;
-    // Shows the preset-changed marker; runs every 40 ms.
-    void timerCallback() override;
 
     // Gives the window the size a drag of its corner towards width x height
     // ends at: inside the resize limits and in the skin's shape, where the side
@@ -61,6 +55,17 @@ public:
     // shape to within a pixel of height is kept as it is; the top-left corner
     // stays. The processor records the size shown.
     void setSizeAsDragged(int width, int height);
+
+private:
+    // The tests' and benchmarks' way in (tests/editor/EditorTestAccess.h).
+    friend struct GenericEditorTestAccess;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    // Shows the preset-changed marker; runs every 40 ms.
+    void timerCallback() override;
 
     // Window and knobs (Editor.cpp).
     void sliderSetup(juce::Slider&, juce::LookAndFeel_V4&, std::unique_ptr<SliderAttachment>&,
@@ -173,6 +178,5 @@ public:
     std::function<void(const juce::String& title, const juce::String& message)> showMessage =
         [this](const juce::String& title, const juce::String& message) { showMessageBox(title, message); };
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenericEditor)
 };

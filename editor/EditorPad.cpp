@@ -8,11 +8,11 @@
 
 void GenericEditor::updatePadGeometry()
 {
-    padX = 172.0f * scale;
-    padY = 297.0f * scale;
-    padWidth = 255.0f * scale;
-    padHeight = 255.0f * scale;
-    padMargin = 64.0f * scale;
+    padX = static_cast<float>(layout::pad.x) * scale;
+    padY = static_cast<float>(layout::pad.y) * scale;
+    padWidth = static_cast<float>(layout::pad.w) * scale;
+    padHeight = static_cast<float>(layout::pad.h) * scale;
+    padMargin = static_cast<float>(layout::padMargin) * scale;
 }
 
 void GenericEditor::paint(juce::Graphics& g)

@@ -54,11 +54,10 @@ void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::Comb
     const auto text = presetTextFor(valueTreeState.copyState());
     const bool written = !text.empty() && writeFileReplacing(file, text);
 
-    // The names as the menu will show them after the refill.
-    processorRef.presetName = displayNameOfFileName(name.toRawUTF8());
-    processorRef.presetSubDir = displayNameOfFileName(folder.getFileName().toRawUTF8());
-    // A failed write leaves the settings unsaved, whatever file of that name is there.
-    processorRef.presetChanged = written ? 0 : 1;
+    // The names as the menu will show them after the refill. A failed write
+    // leaves the settings unsaved, whatever file of that name is there.
+    processorRef.presetSaved(displayNameOfFileName(name.toRawUTF8()),
+                             displayNameOfFileName(folder.getFileName().toRawUTF8()), written);
     presetComboFill(combo);
     presetSelectByNameAndSubDir(combo);
 }

@@ -199,19 +199,18 @@ void GenericEditor::presetSelectByNameAndSubDir(juce::ComboBox& combo)
 
     if (found == 0)
     {
-        processorRef.presetChanged = 1;
-        processorRef.presetChangedShown = 0;
+        processorRef.presetMissingFromMenu();
         combo.setSelectedId(-1, juce::dontSendNotification);
         return;
     }
 
     switch (processorRef.presetChanged)
     {
-    case 1:
-        processorRef.presetChangedShown = 0;
+    case PresetFlag::changed:
+        processorRef.showPresetChangeAgain();
         combo.setSelectedId(found, juce::dontSendNotification);
         break;
-    case 2:
+    case PresetFlag::restoredWithoutFlag:
         // A state restored without its flag: the name shows, nothing is selected.
         combo.setTextWhenNothingSelected(processorRef.presetName);
         combo.setTextWhenNoChoicesAvailable(processorRef.presetName);
@@ -265,7 +264,10 @@ void GenericEditor::presetComboChanged()
 
     // The replacement's parameter notifications marked the preset changed; a
     // text that was no preset left the settings as they were, so they stay so.
-    processorRef.presetChanged = result == PresetLoad::applied ? 0 : 1;
+    if (result == PresetLoad::applied)
+        processorRef.presetLoaded();
+    else
+        processorRef.markPresetChanged();
     presetCombo.setSelectedId(id, juce::dontSendNotification);
     repaint(0, 0, skin::designWidth, skin::designHeight);
 }

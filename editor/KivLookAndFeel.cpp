@@ -1,6 +1,6 @@
 #include "KivLookAndFeel.h"
 
-#include "BinaryData.h"
+#include "Images.h"
 #include "SkinGeometry.h"
 
 namespace
@@ -43,10 +43,8 @@ KivLookAndFeel::KivLookAndFeel()
     setColour(juce::PopupMenu::backgroundColourId, juce::Colour(0xff002233));
     setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0xff113344));
 
-    offImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_7_png,
-                                               BinaryData::temp_binary_data_7_pngSize);
-    onImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_8_png,
-                                              BinaryData::temp_binary_data_8_pngSize);
+    offImage = images::bypassOff();
+    onImage = images::bypassOn();
 }
 
 void KivLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -150,10 +148,8 @@ void KivLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width
 //==============================================================================
 MonoLookAndFeel::MonoLookAndFeel()
 {
-    offImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_13_png,
-                                               BinaryData::temp_binary_data_13_pngSize);
-    onImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_14_png,
-                                              BinaryData::temp_binary_data_14_pngSize);
+    offImage = images::monoOff();
+    onImage = images::monoOn();
 }
 
 void MonoLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -168,10 +164,8 @@ PresetLookAndFeel::PresetLookAndFeel()
     setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0xff113344));
     setColour(juce::TextButton::buttonColourId, juce::Colour(0xff113344));
 
-    offImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_25_png,
-                                               BinaryData::temp_binary_data_25_pngSize);
-    onImage = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_12_png,
-                                              BinaryData::temp_binary_data_12_pngSize);
+    offImage = images::lockOpen();
+    onImage = images::lockClosed();
 }
 
 void PresetLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)

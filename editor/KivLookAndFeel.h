@@ -23,6 +23,9 @@ public:
                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                           juce::Slider&) override;
 
+private:
+    friend struct LookAndFeelTestAccess;
+
     static constexpr int designSize = 79;
     static constexpr int designHeight = 30;
 
@@ -38,6 +41,9 @@ public:
     ~MonoLookAndFeel() override = default;
 
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+
+private:
+    friend struct LookAndFeelTestAccess;
 
     static constexpr int designSize = 70;
     static constexpr int designHeight = 30;
@@ -58,6 +64,9 @@ public:
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox&) override;
 
+private:
+    friend struct LookAndFeelTestAccess;
+
     static constexpr int designSize = 16;
     static constexpr int designHeight = 16;
 
@@ -77,6 +86,9 @@ public:
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+private:
+    friend struct LookAndFeelTestAccess;
+
     static constexpr int designSize = 120;
 
     juce::Image filmStrip;
@@ -92,6 +104,9 @@ public:
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+private:
+    friend struct LookAndFeelTestAccess;
+
     static constexpr int designSize = 142;
 
     juce::Image filmStrip;
@@ -106,6 +121,9 @@ public:
     void drawLabel(juce::Graphics&, juce::Label&) override;
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+private:
+    friend struct LookAndFeelTestAccess;
 
     static constexpr int designSize = 166;
 

@@ -8,6 +8,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "EditorLayout.h"
+
 namespace skin
 {
 inline constexpr int designWidth = 600;
@@ -22,6 +24,11 @@ inline int scaled(int designUnits, float scale)
 inline juce::Rectangle<int> scaled(int x, int y, int w, int h, float scale)
 {
     return { scaled(x, scale), scaled(y, scale), scaled(w, scale), scaled(h, scale) };
+}
+
+inline juce::Rectangle<int> scaled(const layout::Box& box, float scale)
+{
+    return scaled(box.x, box.y, box.w, box.h, scale);
 }
 
 // Frame of a 101-frame knob strip for a knob position 0..1: anything above the

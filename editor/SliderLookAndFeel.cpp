@@ -1,7 +1,7 @@
 // The knobs' film strips, the value text under them and the invisible read-outs.
 #include "KivLookAndFeel.h"
 
-#include "BinaryData.h"
+#include "Images.h"
 #include "SkinGeometry.h"
 
 void skin::setValueBoxColours(juce::LookAndFeel& lf)
@@ -63,8 +63,7 @@ void skin::drawScaledValueLabel(juce::LookAndFeel& lf, juce::Graphics& g, juce::
 //==============================================================================
 SliderLookAndFeelS::SliderLookAndFeelS()
 {
-    filmStrip = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_11_png,
-                                                BinaryData::temp_binary_data_11_pngSize);
+    filmStrip = images::stripS();
     skin::setValueBoxColours(*this);
 }
 
@@ -81,8 +80,7 @@ void SliderLookAndFeelS::drawRotarySlider(juce::Graphics& g, int, int, int width
 
 SliderLookAndFeelM::SliderLookAndFeelM()
 {
-    filmStrip = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_10_png,
-                                                BinaryData::temp_binary_data_10_pngSize);
+    filmStrip = images::stripM();
     skin::setValueBoxColours(*this);
 }
 
@@ -99,8 +97,7 @@ void SliderLookAndFeelM::drawRotarySlider(juce::Graphics& g, int, int, int width
 
 SliderLookAndFeelL::SliderLookAndFeelL()
 {
-    filmStrip = juce::ImageCache::getFromMemory(BinaryData::temp_binary_data_9_png,
-                                                BinaryData::temp_binary_data_9_pngSize);
+    filmStrip = images::stripL();
     skin::setValueBoxColours(*this);
 }
 

@@ -5,7 +5,7 @@
 
 void Controls::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    processor->presetChanged = 1;
+    processor->markPresetChanged();
     const int v = static_cast<int>(newValue);
     for (int k = 0; k < 4; ++k)
         if (parameterID == params::algoTreeNames[k])

@@ -33,8 +33,7 @@ public:
     Disk disk;
 
 private:
-    // Own-unit readers of the level and the two cut-offs.
-    juce::AudioParameterFloat* vol = nullptr;
-    juce::AudioParameterFloat* lpf = nullptr;
-    juce::AudioParameterFloat* hpf = nullptr;
+    // Per smoother, the float parameter whose value in its own units is the
+    // target (level, cut-offs); null where the target is the normalised value.
+    juce::AudioParameterFloat* ownUnitParams[kNumSmoothers] = {};
 };

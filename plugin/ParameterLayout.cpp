@@ -51,9 +51,10 @@ std::unique_ptr<MetaFloat> converted(const juce::String& id, const juce::String&
                                      std::function<juce::String(float, int)> toText,
                                      std::function<float(const juce::String&)> fromText)
 {
-    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name, range, def, juce::String(),
-                                       juce::AudioProcessorParameter::genericParameter,
-                                       std::move(toText), std::move(fromText));
+    return std::make_unique<MetaFloat>(juce::ParameterID { id, 1 }, name, range, def,
+                                       juce::AudioParameterFloatAttributes()
+                                           .withStringFromValueFunction(std::move(toText))
+                                           .withValueFromStringFunction(std::move(fromText)));
 }
 
 std::unique_ptr<MetaChoice> choice(int corner, const juce::String& name, int def)

@@ -54,9 +54,10 @@ inline constexpr int btnAlgoNextPositionX[4] { 43, 557, 557, 43 };
 inline constexpr int btnAlgoNextPositionY[4] { 314, 314, 522, 522 };
 } // namespace params
 
-// Program-wide constants: a copy per file, the same value everywhere.
-static const juce::String DAW_PLUGIN_NAME { "Quillmere 1.4" };
-static const juce::String VERSION_STRING { "v1.4.0" };
+// Program-wide constants: a copy per file, the same value everywhere. The
+// version comes from the build (the project's VERSION in CMakeLists.txt).
+static const juce::String DAW_PLUGIN_NAME { "Quillmere " QUILLMERE_VERSION_MAJOR_MINOR };
+static const juce::String VERSION_STRING { "v" QUILLMERE_VERSION };
 static const char* const JUCE_IDENT = "QuillmereIdentifier2";
 static const juce::String PRESET_EXT { ".QuillmerePreset" };
 static const juce::String PRESET_DEFAULT_NAME { "Default" };

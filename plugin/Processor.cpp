@@ -87,6 +87,38 @@ void KivProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuff
     }
 }
 
+void KivProcessor::markPresetChanged() { presetChanged = PresetFlag::changed; }
+
+void KivProcessor::presetLoaded() { presetChanged = PresetFlag::unchanged; }
+
+void KivProcessor::presetSaved(const juce::String& name, const juce::String& folder, bool written)
+{
+    presetName = name;
+    presetSubDir = folder;
+    presetChanged = written ? PresetFlag::unchanged : PresetFlag::changed;
+}
+
+void KivProcessor::presetMissingFromMenu()
+{
+    markPresetChanged();
+    showPresetChangeAgain();
+}
+
+void KivProcessor::showPresetChangeAgain() { presetChangedShown = PresetFlag::unchanged; }
+
+KivProcessor::MarkerUpdate KivProcessor::updatePresetMarker()
+{
+    const int changed = presetChanged;
+    const int shown = presetChangedShown;
+    presetChangedShown = changed;
+
+    if (changed == PresetFlag::changed && shown == PresetFlag::unchanged)
+        return MarkerUpdate::showChanged;
+    if (changed == PresetFlag::unchanged && shown == PresetFlag::changed)
+        return MarkerUpdate::showUnchanged;
+    return MarkerUpdate::keep;
+}
+
 bool KivProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();

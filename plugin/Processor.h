@@ -7,6 +7,16 @@
 
 #include "Manager.h"
 
+// The values of KivProcessor::presetChanged, and of presetChangedShown, the
+// one the window's marker last showed. A restored state may carry any other
+// integer: it is kept and written back as it is, and counts as none of these.
+struct PresetFlag
+{
+    static constexpr int unchanged = 0;
+    static constexpr int changed = 1;
+    static constexpr int restoredWithoutFlag = 2;
+};
+
 class KivProcessor : public juce::AudioProcessor
 {
 public:
@@ -32,19 +42,46 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // Sets the four corner-weight targets (slot order A, B, D, C) from the pad position.
-    void setWeightTargets(float blendX, float blendY);
+    // The preset bookkeeping: apart from a restored state (setStateInformation),
+    // every change of presetChanged and presetChangedShown goes through these.
+    // A setting differs from the current preset's (or a preset could not be loaded).
+    void markPresetChanged();
+    // A preset file's settings replaced the parameters.
+    void presetLoaded();
+    // The settings were written as the preset `name` in `folder`, which is now
+    // the current one; when the write failed they are not saved anywhere.
+    void presetSaved(const juce::String& name, const juce::String& folder, bool written);
+    // The current preset is not in the preset menu: its settings count as changed.
+    void presetMissingFromMenu();
+    // A new window or menu shows a changed preset's marker again at its next tick.
+    void showPresetChangeAgain();
+
+    // What the window's changed marker does at a tick. Only a step from
+    // unchanged to changed or back shows; anything else leaves the marker.
+    enum class MarkerUpdate
+    {
+        keep,
+        showChanged,
+        showUnchanged,
+    };
+    // The marker's update for the flag now, which it records as shown.
+    MarkerUpdate updatePresetMarker();
 
     juce::AudioProcessorValueTreeState valueTreeState;
     Manager manager;
     juce::String presetName;
     juce::String presetSubDir;
-    int presetChangedShown = 0;
-    int presetChanged = 0; // 0 unchanged, 1 changed, 2 restored without the flag
+    // Plain ints with the PresetFlag values rather than an enum: a restored
+    // state may carry any integer, which is kept and written back unchanged.
+    int presetChangedShown = PresetFlag::unchanged;
+    int presetChanged = PresetFlag::unchanged;
     int editorWidth = 600;
     int editorHeight = 775;
     std::atomic<bool> monoInput { false };
 
 private:
+    // Sets the four corner-weight targets (slot order A, B, D, C) from the pad position.
+    void setWeightTargets(float blendX, float blendY);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KivProcessor)
 };

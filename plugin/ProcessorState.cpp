@@ -59,7 +59,8 @@ void KivProcessor::setStateInformation(const void* data, int sizeInBytes)
     {
         presetName = preset.getProperty(params::childPropertyName, PRESET_DEFAULT_NAME).toString();
         presetSubDir = preset.getProperty(params::childPropertySubDir, PRESET_DIR_FACTORY).toString();
-        presetChanged = intOfStateValue(preset.getProperty(params::childPropertyChanged, 2));
+        presetChanged = intOfStateValue(
+            preset.getProperty(params::childPropertyChanged, PresetFlag::restoredWithoutFlag));
     }
 
     const auto mono = tree.getChildWithName(params::childNameMonoIn);

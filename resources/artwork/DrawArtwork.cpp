@@ -43,6 +43,8 @@ Artwork Artwork::draw (const ArtworkFonts& fonts)
     return a;
 }
 
+// The file each image is written to. The editor finds them by these names
+// through editor/Images.h, whose names are the members here.
 std::vector<std::pair<juce::String, const juce::Image*>> Artwork::files() const
 {
     return { { "temp_binary_data_0", &algoNext },

@@ -9,6 +9,7 @@
 
 #include "../plugin/PluginTestSupport.h"
 #include "Editor.h"
+#include "EditorTestAccess.h"
 
 // Opens the processor's window the way a host does.
 inline std::unique_ptr<GenericEditor> openEditor(KivProcessor& p)

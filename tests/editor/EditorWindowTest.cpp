@@ -12,7 +12,7 @@ namespace
 using R = juce::Rectangle<int>;
 
 // A control of the window and its name, by member.
-#define CONTROL(member) #member, [](GenericEditor& e) -> juce::Component& { return e.member; }
+#define CONTROL(member) #member, [](GenericEditor& e) -> juce::Component& { return inside(e).member; }
 
 struct Placed
 {
@@ -70,7 +70,8 @@ const WindowSize windowSizes[] = { { 600, 775, true }, { 400, 516, false } };
 
 std::vector<juce::Slider*> knobsOf(GenericEditor& e)
 {
-    return { &e.mixSlider, &e.dkSlider, &e.srrSlider, &e.hpfSlider, &e.volSlider, &e.lpfSlider };
+    auto in = inside(e);
+    return { &in.mixSlider, &in.dkSlider, &in.srrSlider, &in.hpfSlider, &in.volSlider, &in.lpfSlider };
 }
 
 juce::File renderFile(const juce::String& name)
@@ -105,8 +106,8 @@ TEST(EditorLayout, HalvesRoundAwayFromZero)
     // At width 450 the scale is exactly 3/4, so 10 x 3/4 and 30 x 3/4 land on halves.
     KivProcessor p;
     auto editor = openAt(p, 450, 581);
-    EXPECT_EQ(editor->bypassToggle.getBounds(), R(17, 8, 59, 23));
-    EXPECT_EQ(editor->blendXSlider.getBounds(), R(53, 309, 45, 19));
+    EXPECT_EQ(inside(*editor).bypassToggle.getBounds(), R(17, 8, 59, 23));
+    EXPECT_EQ(inside(*editor).blendXSlider.getBounds(), R(53, 309, 45, 19));
 }
 
 TEST(EditorLayout, TextBoxesMarkerAndVersionFontFollowTheScale)
@@ -124,8 +125,8 @@ TEST(EditorLayout, TextBoxesMarkerAndVersionFontFollowTheScale)
         KivProcessor p;
         auto editor = openAt(p, windowSizes[i].width, windowSizes[i].height);
         const auto& e = expected[i];
-        EXPECT_EQ(editor->textBoxWidth, e.boxWidth);
-        EXPECT_EQ(editor->textBoxHeight, e.boxHeight);
+        EXPECT_EQ(inside(*editor).textBoxWidth, e.boxWidth);
+        EXPECT_EQ(inside(*editor).textBoxHeight, e.boxHeight);
         for (auto* knob : knobsOf(*editor))
         {
             EXPECT_EQ(knob->getTextBoxWidth(), e.boxWidth);
@@ -133,10 +134,10 @@ TEST(EditorLayout, TextBoxesMarkerAndVersionFontFollowTheScale)
             EXPECT_EQ(knob->getTextBoxPosition(), juce::Slider::TextBoxBelow);
             EXPECT_TRUE(knob->isTextBoxEditable());
         }
-        EXPECT_FLOAT_EQ(editor->versionLabel.getFont().getHeight(), e.versionFont);
+        EXPECT_FLOAT_EQ(inside(*editor).versionLabel.getFont().getHeight(), e.versionFont);
         // The read-outs keep their 60 x 20 box; as bars, the text fills them at any size.
-        EXPECT_EQ(editor->blendXSlider.getTextBoxWidth(), 60);
-        EXPECT_EQ(editor->blendYSlider.getTextBoxHeight(), 20);
+        EXPECT_EQ(inside(*editor).blendXSlider.getTextBoxWidth(), 60);
+        EXPECT_EQ(inside(*editor).blendYSlider.getTextBoxHeight(), 20);
     }
 }
 
@@ -145,12 +146,12 @@ TEST(EditorLayout, PadGeometryFollowsTheScale)
     KivProcessor p;
     auto editor = openAt(p, 400, 516);
     const float s = 400.0f / 600.0f;
-    EXPECT_FLOAT_EQ(editor->scale, s);
-    EXPECT_FLOAT_EQ(editor->padX, 172.0f * s);
-    EXPECT_FLOAT_EQ(editor->padY, 297.0f * s);
-    EXPECT_FLOAT_EQ(editor->padWidth, 255.0f * s);
-    EXPECT_FLOAT_EQ(editor->padHeight, 255.0f * s);
-    EXPECT_FLOAT_EQ(editor->padMargin, 64.0f * s);
+    EXPECT_FLOAT_EQ(inside(*editor).scale, s);
+    EXPECT_FLOAT_EQ(inside(*editor).padX, 172.0f * s);
+    EXPECT_FLOAT_EQ(inside(*editor).padY, 297.0f * s);
+    EXPECT_FLOAT_EQ(inside(*editor).padWidth, 255.0f * s);
+    EXPECT_FLOAT_EQ(inside(*editor).padHeight, 255.0f * s);
+    EXPECT_FLOAT_EQ(inside(*editor).padMargin, 64.0f * s);
 }
 
 TEST(EditorLayout, MonoInToggleOnlyInTheStandaloneProgram)
@@ -158,8 +159,8 @@ TEST(EditorLayout, MonoInToggleOnlyInTheStandaloneProgram)
     {
         KivProcessor p;
         auto editor = openEditor(p);
-        EXPECT_TRUE(editor->monoInToggle.getBounds().isEmpty());
-        EXPECT_NE(editor->getComponentAt(130, 25), &editor->monoInToggle);
+        EXPECT_TRUE(inside(*editor).monoInToggle.getBounds().isEmpty());
+        EXPECT_NE(editor->getComponentAt(130, 25), &inside(*editor).monoInToggle);
     }
 
     ScopedStandalone standalone;
@@ -167,7 +168,7 @@ TEST(EditorLayout, MonoInToggleOnlyInTheStandaloneProgram)
     {
         KivProcessor p;
         auto editor = openAt(p, size.width, size.height);
-        EXPECT_EQ(editor->monoInToggle.getBounds(), size.full ? R(102, 10, 70, 30) : R(68, 7, 47, 20));
+        EXPECT_EQ(inside(*editor).monoInToggle.getBounds(), size.full ? R(102, 10, 70, 30) : R(68, 7, 47, 20));
     }
 }
 
@@ -177,22 +178,22 @@ TEST(EditorLayout, ControlsUseTheirOwnLookAndFeels)
     auto editor = openEditor(p);
     auto& e = *editor;
     const std::pair<juce::Component*, juce::LookAndFeel*> cases[] = {
-        { &e, &e.kivLookAndFeel },
-        { &e.bypassToggle, &e.kivLookAndFeel },
-        { &e.monoInToggle, &e.monoLookAndFeel },
-        { &e.mixLockToggle, &e.presetLookAndFeel },
-        { &e.presetCombo, &e.presetLookAndFeel },
-        { &e.algoCombos[2], &e.kivLookAndFeel },
-        { &e.versionLabel, &e.kivLookAndFeel },
-        { &e.diceButton, &e.kivLookAndFeel },
-        { &e.mixSlider, &e.sliderLookAndFeelM },
-        { &e.srrSlider, &e.sliderLookAndFeelM },
-        { &e.dkSlider, &e.sliderLookAndFeelL },
-        { &e.hpfSlider, &e.sliderLookAndFeelS },
-        { &e.volSlider, &e.sliderLookAndFeelS },
-        { &e.lpfSlider, &e.sliderLookAndFeelS },
-        { &e.blendXSlider, &e.invisibleSliderLookAndFeel },
-        { &e.blendYSlider, &e.invisibleSliderLookAndFeel },
+        { &e, &inside(e).kivLookAndFeel },
+        { &inside(e).bypassToggle, &inside(e).kivLookAndFeel },
+        { &inside(e).monoInToggle, &inside(e).monoLookAndFeel },
+        { &inside(e).mixLockToggle, &inside(e).presetLookAndFeel },
+        { &inside(e).presetCombo, &inside(e).presetLookAndFeel },
+        { &inside(e).algoCombos[2], &inside(e).kivLookAndFeel },
+        { &inside(e).versionLabel, &inside(e).kivLookAndFeel },
+        { &inside(e).diceButton, &inside(e).kivLookAndFeel },
+        { &inside(e).mixSlider, &inside(e).sliderLookAndFeelM },
+        { &inside(e).srrSlider, &inside(e).sliderLookAndFeelM },
+        { &inside(e).dkSlider, &inside(e).sliderLookAndFeelL },
+        { &inside(e).hpfSlider, &inside(e).sliderLookAndFeelS },
+        { &inside(e).volSlider, &inside(e).sliderLookAndFeelS },
+        { &inside(e).lpfSlider, &inside(e).sliderLookAndFeelS },
+        { &inside(e).blendXSlider, &inside(e).invisibleSliderLookAndFeel },
+        { &inside(e).blendYSlider, &inside(e).invisibleSliderLookAndFeel },
     };
     for (const auto& [component, lookAndFeel] : cases)
         EXPECT_EQ(&component->getLookAndFeel(), lookAndFeel);
@@ -237,9 +238,9 @@ TEST(EditorWindow, StoredSizeBeyondTheLimitsOpensClamped)
     auto editor = openAt(p, 700, 900);
     EXPECT_EQ(editor->getWidth(), 600);
     EXPECT_EQ(editor->getHeight(), 775);
-    EXPECT_FLOAT_EQ(editor->scale, 1.0f);
-    EXPECT_EQ(editor->textBoxWidth, 60);
-    EXPECT_EQ(editor->dkSlider.getBounds(), R(217, 67, 166, 196));
+    EXPECT_FLOAT_EQ(inside(*editor).scale, 1.0f);
+    EXPECT_EQ(inside(*editor).textBoxWidth, 60);
+    EXPECT_EQ(inside(*editor).dkSlider.getBounds(), R(217, 67, 166, 196));
     EXPECT_EQ(p.editorWidth, 600);
     EXPECT_EQ(p.editorHeight, 775);
 }
@@ -258,8 +259,8 @@ TEST(EditorWindow, ReopensAtTheLastSizeShown)
     auto reopened = openEditor(p);
     EXPECT_EQ(reopened->getWidth(), 500);
     EXPECT_EQ(reopened->getHeight(), 646);
-    EXPECT_FLOAT_EQ(reopened->scale, 500.0f / 600.0f);
-    EXPECT_EQ(reopened->dkSlider.getBounds(), R(181, 56, 138, 163));
+    EXPECT_FLOAT_EQ(inside(*reopened).scale, 500.0f / 600.0f);
+    EXPECT_EQ(inside(*reopened).dkSlider.getBounds(), R(181, 56, 138, 163));
 }
 
 TEST(EditorWindow, ARestoredSizeIsTakenAsADragWouldTakeIt)
@@ -313,7 +314,7 @@ TEST(EditorWindow, ARestoredSizeIsTakenAsADragWouldTakeIt)
             EXPECT_EQ(editor->getHeight(), c.height) << what << ", opened later";
             EXPECT_EQ(p.editorWidth, c.width) << what << ", opened later";
             EXPECT_EQ(p.editorHeight, c.height) << what << ", opened later";
-            EXPECT_FLOAT_EQ(editor->scale, static_cast<float>(c.width) / 600.0f) << what;
+            EXPECT_FLOAT_EQ(inside(*editor).scale, static_cast<float>(c.width) / 600.0f) << what;
         }
     }
 }
@@ -323,6 +324,7 @@ TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
     KivProcessor p;
     auto editor = openEditor(p);
     auto& e = *editor;
+    auto in = inside(e);
     struct Case
     {
         juce::Slider* knob;
@@ -330,9 +332,9 @@ TEST(EditorKnobs, EachKnobIsARotaryBoundToItsParameter)
         float value; // in the parameter's own units
     };
     const Case cases[] = {
-        { &e.mixSlider, params::potMixTreeName, 25.0f },  { &e.dkSlider, params::potDkTreeName, 80.0f },
-        { &e.srrSlider, params::potSrrTreeName, 10.0f },  { &e.hpfSlider, params::potHpfTreeName, 440.0f },
-        { &e.volSlider, params::potVolTreeName, 2.0f },   { &e.lpfSlider, params::potLpfTreeName, 5000.0f },
+        { &in.mixSlider, params::potMixTreeName, 25.0f },  { &in.dkSlider, params::potDkTreeName, 80.0f },
+        { &in.srrSlider, params::potSrrTreeName, 10.0f },  { &in.hpfSlider, params::potHpfTreeName, 440.0f },
+        { &in.volSlider, params::potVolTreeName, 2.0f },   { &in.lpfSlider, params::potLpfTreeName, 5000.0f },
     };
     for (const auto& c : cases)
     {
@@ -353,24 +355,27 @@ namespace
 {
 // Every value box of the window, with the values a text gives that holds no
 // number and the ends of its range.
+// A knob or read-out of the window, by member.
+#define KNOB(member) [](GenericEditorTestAccess e) -> juce::Slider& { return e.member; }
+
 struct ValueBox
 {
     const char* name;
-    juce::Slider GenericEditor::*slider;
+    juce::Slider& (*slider)(GenericEditorTestAccess);
     const juce::String& id;
     float noNumber;
     float bottom;
     float top;
 };
 const ValueBox valueBoxes[] = {
-    { "DECAY", &GenericEditor::dkSlider, params::potDkTreeName, 0.0f, 0.0f, 100.0f },
-    { "X-MIX", &GenericEditor::mixSlider, params::potMixTreeName, 0.0f, 0.0f, 100.0f },
-    { "WARP", &GenericEditor::srrSlider, params::potSrrTreeName, 0.0f, 0.0f, 100.0f },
-    { "X", &GenericEditor::blendXSlider, params::potBlendXTreeName, 0.0f, 0.0f, 100.0f },
-    { "Y", &GenericEditor::blendYSlider, params::potBlendYTreeName, 0.0f, 0.0f, 100.0f },
-    { "LEVEL", &GenericEditor::volSlider, params::potVolTreeName, 1.0f, 0.25f, 4.0f },
-    { "LPF", &GenericEditor::lpfSlider, params::potLpfTreeName, 20.0f, 20.0f, 20000.0f },
-    { "HPF", &GenericEditor::hpfSlider, params::potHpfTreeName, 20.0f, 20.0f, 20000.0f },
+    { "DECAY", KNOB(dkSlider), params::potDkTreeName, 0.0f, 0.0f, 100.0f },
+    { "X-MIX", KNOB(mixSlider), params::potMixTreeName, 0.0f, 0.0f, 100.0f },
+    { "WARP", KNOB(srrSlider), params::potSrrTreeName, 0.0f, 0.0f, 100.0f },
+    { "X", KNOB(blendXSlider), params::potBlendXTreeName, 0.0f, 0.0f, 100.0f },
+    { "Y", KNOB(blendYSlider), params::potBlendYTreeName, 0.0f, 0.0f, 100.0f },
+    { "LEVEL", KNOB(volSlider), params::potVolTreeName, 1.0f, 0.25f, 4.0f },
+    { "LPF", KNOB(lpfSlider), params::potLpfTreeName, 20.0f, 20.0f, 20000.0f },
+    { "HPF", KNOB(hpfSlider), params::potHpfTreeName, 20.0f, 20.0f, 20000.0f },
 };
 
 float midValue(KivProcessor& p, const juce::String& id)
@@ -392,7 +397,7 @@ TEST(EditorKnobs, TypedTextsWithoutAFiniteNumberLeaveEveryValueFinite)
             { "nan", box.noNumber }, { "NaN", box.noNumber }, { "-nan", box.noNumber }, { " nan", box.noNumber },
             { "inf", box.top }, { "1e999", box.top }, { "-inf", box.bottom },
         };
-        auto& knob = (*editor).*box.slider;
+        auto& knob = box.slider(inside(*editor));
         for (const auto& t : typed)
         {
             setParam(p, box.id, midValue(p, box.id));
@@ -414,7 +419,7 @@ TEST(EditorKnobs, AHostsNanLeavesEveryKnobAtItsValue)
         // On the message thread the knob hears of the call at once.
         p.valueTreeState.getParameter(box.id)->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
         EXPECT_EQ(paramValue(p, box.id), value) << box.name;
-        EXPECT_EQ(static_cast<float>(((*editor).*box.slider).getValue()), value) << box.name;
+        EXPECT_EQ(static_cast<float>((box.slider(inside(*editor))).getValue()), value) << box.name;
     }
 }
 
@@ -429,11 +434,11 @@ TEST(EditorKnobs, DecayKnobDrawsTheFrameOfItsParameter)
 
     KivProcessor p;
     auto editor = openEditor(p);
-    editor->sliderLookAndFeelL.filmStrip = numberedStrip(166);
+    LookAndFeelTestAccess::filmStrip(inside(*editor).sliderLookAndFeelL) = numberedStrip(166);
     for (const auto& c : cases)
     {
         setParam(p, params::potDkTreeName, c.decay);
-        EXPECT_EQ(frameAt(render(editor->dkSlider), 83, 83), c.frame) << "decay " << c.decay;
+        EXPECT_EQ(frameAt(render(inside(*editor).dkSlider), 83, 83), c.frame) << "decay " << c.decay;
     }
 }
 
@@ -442,8 +447,8 @@ TEST(EditorToggles, BypassAndMixLockFollowTheirParameters)
     KivProcessor p;
     auto editor = openEditor(p);
     const std::pair<juce::ToggleButton*, const juce::String*> cases[] = {
-        { &editor->bypassToggle, &params::boolBypassTreeName },
-        { &editor->mixLockToggle, &params::boolMixLockTreeName },
+        { &inside(*editor).bypassToggle, &params::boolBypassTreeName },
+        { &inside(*editor).mixLockToggle, &params::boolMixLockTreeName },
     };
     for (const auto& [toggle, id] : cases)
     {
@@ -461,12 +466,12 @@ TEST(EditorToggles, MonoInShowsTheProcessorFlagAndAClickFlipsIt)
     KivProcessor p;
     p.monoInput = true;
     auto editor = openEditor(p);
-    EXPECT_TRUE(editor->monoInToggle.getToggleState());
+    EXPECT_TRUE(inside(*editor).monoInToggle.getToggleState());
     EXPECT_TRUE(p.monoInput.load());
 
-    editor->monoInToggle.setToggleState(false, juce::sendNotificationSync);
+    inside(*editor).monoInToggle.setToggleState(false, juce::sendNotificationSync);
     EXPECT_FALSE(p.monoInput.load());
-    editor->monoInToggle.setToggleState(true, juce::sendNotificationSync);
+    inside(*editor).monoInToggle.setToggleState(true, juce::sendNotificationSync);
     EXPECT_TRUE(p.monoInput.load());
 }
 
@@ -479,14 +484,15 @@ TEST(EditorToggles, BypassSwitchesTheWholeWindowToTheDimmedSkin)
 
     auto image = render(*editor);
     for (auto spot : spots)
-        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), editor->backgroundImage.getPixelAt(spot.x, spot.y));
+        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), inside(*editor).backgroundImage.getPixelAt(spot.x, spot.y));
 
-    editor->bypassToggle.setToggleState(true, juce::sendNotificationSync);
+    inside(*editor).bypassToggle.setToggleState(true, juce::sendNotificationSync);
     EXPECT_EQ(paramValue(p, params::boolBypassTreeName), 1.0f);
     image = render(*editor);
     for (auto spot : spots)
-        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), editor->backgroundBypassedImage.getPixelAt(spot.x, spot.y));
-    EXPECT_NE(editor->backgroundImage.getPixelAt(200, 320), editor->backgroundBypassedImage.getPixelAt(200, 320));
+        EXPECT_EQ(image.getPixelAt(spot.x, spot.y), inside(*editor).backgroundBypassedImage.getPixelAt(spot.x, spot.y));
+    auto in = inside(*editor);
+    EXPECT_NE(in.backgroundImage.getPixelAt(200, 320), in.backgroundBypassedImage.getPixelAt(200, 320));
 }
 
 TEST(ChangedMarker, ShowsOnlyTheTwoTransitions)
@@ -511,11 +517,11 @@ TEST(ChangedMarker, ShowsOnlyTheTwoTransitions)
     auto editor = openEditor(p);
     for (const auto& c : cases)
     {
-        editor->changedMarker.setText(c.before, juce::dontSendNotification);
+        inside(*editor).changedMarker.setText(c.before, juce::dontSendNotification);
         p.presetChanged = c.changed;
         p.presetChangedShown = c.shown;
-        editor->timerCallback();
-        EXPECT_EQ(editor->changedMarker.getText(), juce::String(c.after)) << c.changed << " after " << c.shown;
+        inside(*editor).timerCallback();
+        EXPECT_EQ(inside(*editor).changedMarker.getText(), juce::String(c.after)) << c.changed << " after " << c.shown;
         EXPECT_EQ(p.presetChangedShown, c.changed);
     }
 }
@@ -524,15 +530,15 @@ TEST(ChangedMarker, NewWindowShowsAChangedPresetAtOnce)
 {
     KivProcessor changed; // a fresh processor counts its defaults as a change
     ASSERT_EQ(changed.presetChanged, 1);
-    EXPECT_EQ(openEditor(changed)->changedMarker.getText(), "*");
+    EXPECT_EQ(inside(*openEditor(changed)).changedMarker.getText(), "*");
 
     KivProcessor unchanged;
     unchanged.presetChanged = 0;
     unchanged.presetChangedShown = 0;
     auto editor = openEditor(unchanged);
-    EXPECT_TRUE(editor->changedMarker.getText().trim().isEmpty());
-    EXPECT_EQ(editor->changedMarker.getFont().getHeight(), 16.0f);
-    EXPECT_TRUE(editor->changedMarker.getFont().isBold());
+    EXPECT_TRUE(inside(*editor).changedMarker.getText().trim().isEmpty());
+    EXPECT_EQ(inside(*editor).changedMarker.getFont().getHeight(), 16.0f);
+    EXPECT_TRUE(inside(*editor).changedMarker.getFont().isBold());
 }
 
 TEST(EditorWindow, EveryImageIsLoadedAtItsSize)
@@ -540,13 +546,13 @@ TEST(EditorWindow, EveryImageIsLoadedAtItsSize)
     KivProcessor p;
     auto editor = openEditor(p);
     auto& e = *editor;
-    EXPECT_EQ(e.backgroundImage.getBounds(), R(0, 0, 600, 775));
-    EXPECT_EQ(e.backgroundBypassedImage.getBounds(), R(0, 0, 600, 775));
+    EXPECT_EQ(inside(e).backgroundImage.getBounds(), R(0, 0, 600, 775));
+    EXPECT_EQ(inside(e).backgroundBypassedImage.getBounds(), R(0, 0, 600, 775));
 
     const std::pair<juce::ImageButton*, R> buttons[] = {
-        { &e.presetPrevButton, { 0, 0, 25, 27 } }, { &e.presetNextButton, { 0, 0, 25, 27 } },
-        { &e.saveButton, { 0, 0, 50, 27 } },       { &e.diceButton, { 0, 0, 50, 27 } },
-        { &e.algoPrevButtons[0], { 0, 0, 18, 13 } }, { &e.algoNextButtons[3], { 0, 0, 18, 13 } },
+        { &inside(e).presetPrevButton, { 0, 0, 25, 27 } }, { &inside(e).presetNextButton, { 0, 0, 25, 27 } },
+        { &inside(e).saveButton, { 0, 0, 50, 27 } },       { &inside(e).diceButton, { 0, 0, 50, 27 } },
+        { &inside(e).algoPrevButtons[0], { 0, 0, 18, 13 } }, { &inside(e).algoNextButtons[3], { 0, 0, 18, 13 } },
     };
     for (const auto& [button, size] : buttons)
     {
@@ -562,8 +568,8 @@ TEST(EditorWindow, VersionLabelShowsTheVersion)
 {
     KivProcessor p;
     auto editor = openEditor(p);
-    EXPECT_EQ(editor->versionLabel.getText(), "v1.4.0");
-    EXPECT_EQ(editor->versionLabel.findColour(juce::Label::textColourId), juce::Colour(0xff526068));
+    EXPECT_EQ(inside(*editor).versionLabel.getText(), "v1.4.0");
+    EXPECT_EQ(inside(*editor).versionLabel.findColour(juce::Label::textColourId), juce::Colour(0xff526068));
 }
 
 TEST(EditorRender, FullAndSmallestWindowsAreRenderedIntoTheBuildFolder)
@@ -584,7 +590,7 @@ TEST(EditorRender, FullAndSmallestWindowsAreRenderedIntoTheBuildFolder)
         writePng(image, renderFile(name + ".png"));
         EXPECT_TRUE(renderFile(name + ".png").existsAsFile());
 
-        editor->bypassToggle.setToggleState(true, juce::sendNotificationSync);
+        inside(*editor).bypassToggle.setToggleState(true, juce::sendNotificationSync);
         writePng(render(*editor), renderFile(name + "-bypassed.png"));
     }
 }

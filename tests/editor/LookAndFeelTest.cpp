@@ -50,7 +50,7 @@ TEST(FilmStripKnob, ShowsTheFrameOfItsPosition)
     const Case cases[] = { { 0.0, 0 }, { 0.1, 1 }, { 50.0, 50 }, { 100.0, 100 } };
 
     SliderLookAndFeelM lf;
-    lf.filmStrip = numberedStrip(142);
+    LookAndFeelTestAccess::filmStrip(lf) = numberedStrip(142);
     for (const auto& c : cases)
     {
         Knob knob(lf, 142, 183, c.value);
@@ -70,7 +70,7 @@ TEST(FilmStripKnob, DrawsItsFrameIntoTheTopLeftSquare)
     const Case cases[] = { { 104, 134, 103 }, { 142, 183, 142 } };
 
     SliderLookAndFeelM lf;
-    lf.filmStrip = solidImage(142, 142 * 101, juce::Colours::red);
+    LookAndFeelTestAccess::filmStrip(lf) = solidImage(142, 142 * 101, juce::Colours::red);
     for (const auto& c : cases)
     {
         Knob knob(lf, c.width, c.height, 30.0);
@@ -84,15 +84,15 @@ TEST(FilmStripKnob, EachSizeLoadsAStripOf101SquareFrames)
     SliderLookAndFeelS small;
     SliderLookAndFeelM medium;
     SliderLookAndFeelL large;
-    EXPECT_EQ(small.filmStrip.getBounds(), juce::Rectangle<int>(0, 0, 120, 120 * 101));
-    EXPECT_EQ(medium.filmStrip.getBounds(), juce::Rectangle<int>(0, 0, 142, 142 * 101));
-    EXPECT_EQ(large.filmStrip.getBounds(), juce::Rectangle<int>(0, 0, 166, 166 * 101));
+    EXPECT_EQ(LookAndFeelTestAccess::filmStrip(small).getBounds(), juce::Rectangle<int>(0, 0, 120, 120 * 101));
+    EXPECT_EQ(LookAndFeelTestAccess::filmStrip(medium).getBounds(), juce::Rectangle<int>(0, 0, 142, 142 * 101));
+    EXPECT_EQ(LookAndFeelTestAccess::filmStrip(large).getBounds(), juce::Rectangle<int>(0, 0, 166, 166 * 101));
 }
 
 TEST(FilmStripKnob, MissingStripSaysSoInTheLowerHalfInsteadOfAKnob)
 {
     SliderLookAndFeelS lf;
-    lf.filmStrip = {};
+    LookAndFeelTestAccess::filmStrip(lf) = {};
     Knob knob(lf, 120, 150, 50.0);
     knob.slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
 
@@ -116,8 +116,8 @@ TEST(TwoImageToggle, ScalesItsImageWithTheButtonWidth)
     MonoLookAndFeel mono;
     PresetLookAndFeel lock;
     const auto setSolid = [](auto& lf, int w, int h) {
-        lf.offImage = solidImage(w, h, juce::Colours::blue);
-        lf.onImage = solidImage(w, h, juce::Colours::orange);
+        LookAndFeelTestAccess::offImage(lf) = solidImage(w, h, juce::Colours::blue);
+        LookAndFeelTestAccess::onImage(lf) = solidImage(w, h, juce::Colours::orange);
     };
     setSolid(bypass, 79, 30);
     setSolid(mono, 70, 30);
@@ -143,8 +143,8 @@ TEST(TwoImageToggle, ScalesItsImageWithTheButtonWidth)
 TEST(TwoImageToggle, ShowsTheImageOfItsStateAndNothingElse)
 {
     KivLookAndFeel lf;
-    lf.offImage = solidImage(79, 30, juce::Colours::blue);
-    lf.onImage = solidImage(79, 30, juce::Colours::orange);
+    LookAndFeelTestAccess::offImage(lf) = solidImage(79, 30, juce::Colours::blue);
+    LookAndFeelTestAccess::onImage(lf) = solidImage(79, 30, juce::Colours::orange);
 
     Toggle off(lf, 79, 30, false);
     Toggle on(lf, 79, 30, true);
@@ -152,7 +152,7 @@ TEST(TwoImageToggle, ShowsTheImageOfItsStateAndNothingElse)
     EXPECT_EQ(render(on.button).getPixelAt(40, 15), juce::Colours::orange);
 
     // An image that failed to load draws nothing at all: no tick box, no text.
-    lf.onImage = {};
+    LookAndFeelTestAccess::onImage(lf) = {};
     EXPECT_TRUE(opaqueBounds(render(on.button)).isEmpty());
 }
 
@@ -161,11 +161,11 @@ TEST(TwoImageToggle, EachToggleLoadsImagesOfItsDesignSize)
     KivLookAndFeel bypass;
     MonoLookAndFeel mono;
     PresetLookAndFeel lock;
-    for (const auto* image : { &bypass.offImage, &bypass.onImage })
+    for (const auto* image : { &LookAndFeelTestAccess::offImage(bypass), &LookAndFeelTestAccess::onImage(bypass) })
         EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(0, 0, 79, 30));
-    for (const auto* image : { &mono.offImage, &mono.onImage })
+    for (const auto* image : { &LookAndFeelTestAccess::offImage(mono), &LookAndFeelTestAccess::onImage(mono) })
         EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(0, 0, 70, 30));
-    for (const auto* image : { &lock.offImage, &lock.onImage })
+    for (const auto* image : { &LookAndFeelTestAccess::offImage(lock), &LookAndFeelTestAccess::onImage(lock) })
         EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(0, 0, 16, 16));
 }
 

@@ -85,16 +85,16 @@ TEST(PadGeometry, DragAreaIsThePadGrownByItsMarginTruncated)
     {
         KivProcessor p;
         auto editor = openAt(p, c.size.width, c.size.height);
-        EXPECT_FLOAT_EQ(editor->padX, c.padX);
-        EXPECT_FLOAT_EQ(editor->padY, c.padY);
-        EXPECT_FLOAT_EQ(editor->padWidth, c.padSide);
-        EXPECT_FLOAT_EQ(editor->padHeight, c.padSide);
-        EXPECT_FLOAT_EQ(editor->padMargin, c.margin);
+        EXPECT_FLOAT_EQ(inside(*editor).padX, c.padX);
+        EXPECT_FLOAT_EQ(inside(*editor).padY, c.padY);
+        EXPECT_FLOAT_EQ(inside(*editor).padWidth, c.padSide);
+        EXPECT_FLOAT_EQ(inside(*editor).padHeight, c.padSide);
+        EXPECT_FLOAT_EQ(inside(*editor).padMargin, c.margin);
 
         // Only a paint that draws the pad sets the drag area.
-        EXPECT_TRUE(editor->dragArea.isEmpty());
+        EXPECT_TRUE(inside(*editor).dragArea.isEmpty());
         render(*editor);
-        EXPECT_EQ(editor->dragArea, c.dragArea) << "width " << c.size.width;
+        EXPECT_EQ(inside(*editor).dragArea, c.dragArea) << "width " << c.size.width;
     }
 }
 
@@ -145,15 +145,15 @@ TEST(PadDrag, MousePositionSetsBothBlendValues)
         const float wantX = c.moves ? c.blendX : 30.0f;
         const float wantY = c.moves ? c.blendY : 70.0f;
         // The read-outs move at once; the parameters follow on the next turn of the message loop.
-        EXPECT_NEAR(editor->blendXSlider.getValue(), wantX, 1e-4) << c.what;
-        EXPECT_NEAR(editor->blendYSlider.getValue(), wantY, 1e-4) << c.what;
+        EXPECT_NEAR(inside(*editor).blendXSlider.getValue(), wantX, 1e-4) << c.what;
+        EXPECT_NEAR(inside(*editor).blendYSlider.getValue(), wantY, 1e-4) << c.what;
         if (c.moves)
         {
             // The handle stays on the pad, never on its far edge or beyond it.
-            EXPECT_GE(editor->handleX, 0.0f) << c.what;
-            EXPECT_LT(editor->handleX, editor->padWidth) << c.what;
-            EXPECT_GE(editor->handleY, 0.0f) << c.what;
-            EXPECT_LT(editor->handleY, editor->padHeight) << c.what;
+            EXPECT_GE(inside(*editor).handleX, 0.0f) << c.what;
+            EXPECT_LT(inside(*editor).handleX, inside(*editor).padWidth) << c.what;
+            EXPECT_GE(inside(*editor).handleY, 0.0f) << c.what;
+            EXPECT_LT(inside(*editor).handleY, inside(*editor).padHeight) << c.what;
         }
         runMessageLoop();
         EXPECT_NEAR(paramValue(p, params::potBlendXTreeName), wantX, 1e-4) << c.what;
@@ -169,16 +169,16 @@ TEST(PadDrag, NoPositionLeavesTheBlendRangeAndMarginsStickToTheEdges)
         auto editor = openAt(p, size.width, size.height);
         render(*editor);
         auto& e = *editor;
-        const auto area = e.dragArea;
+        const auto area = inside(e).dragArea;
 
         for (int y = -60; y < size.height + 60; ++y)
             for (int x = -60; x < size.width + 60; ++x)
             {
-                const double beforeX = e.blendXSlider.getValue();
-                const double beforeY = e.blendYSlider.getValue();
+                const double beforeX = inside(e).blendXSlider.getValue();
+                const double beforeY = inside(e).blendYSlider.getValue();
                 dragTo(e, x, y);
-                const double bx = e.blendXSlider.getValue();
-                const double by = e.blendYSlider.getValue();
+                const double bx = inside(e).blendXSlider.getValue();
+                const double by = inside(e).blendYSlider.getValue();
                 ASSERT_GE(bx, 0.0) << x << "," << y;
                 ASSERT_LE(bx, 100.0) << x << "," << y;
                 ASSERT_GE(by, 0.0) << x << "," << y;
@@ -193,19 +193,19 @@ TEST(PadDrag, NoPositionLeavesTheBlendRangeAndMarginsStickToTheEdges)
                 // The handle stays on the pad. Where its far edge falls between
                 // pixels it may lie a fraction past the last whole step, whose value
                 // the read-out clamps to 100.
-                ASSERT_GE(e.handleX, 0.0f) << x << "," << y;
-                ASSERT_LT(e.handleX, e.padWidth) << x << "," << y;
-                ASSERT_GE(e.handleY, 0.0f) << x << "," << y;
-                ASSERT_LT(e.handleY, e.padHeight) << x << "," << y;
+                ASSERT_GE(inside(e).handleX, 0.0f) << x << "," << y;
+                ASSERT_LT(inside(e).handleX, inside(e).padWidth) << x << "," << y;
+                ASSERT_GE(inside(e).handleY, 0.0f) << x << "," << y;
+                ASSERT_LT(inside(e).handleY, inside(e).padHeight) << x << "," << y;
                 const auto fx = static_cast<float>(x);
                 const auto fy = static_cast<float>(y);
-                if (fx < e.padX)
+                if (fx < inside(e).padX)
                     ASSERT_EQ(bx, 0.0) << x << "," << y;
-                if (fx >= e.padX + e.padWidth)
+                if (fx >= inside(e).padX + inside(e).padWidth)
                     ASSERT_EQ(bx, 100.0) << x << "," << y;
-                if (fy < e.padY)
+                if (fy < inside(e).padY)
                     ASSERT_EQ(by, 100.0) << x << "," << y;
-                if (fy >= e.padY + e.padHeight)
+                if (fy >= inside(e).padY + inside(e).padHeight)
                     ASSERT_EQ(by, 0.0) << x << "," << y;
             }
 
@@ -228,7 +228,7 @@ TEST(PadDrag, NothingMovesBeforeThePadIsDrawnOrOnAPressAlone)
     setParam(p, params::boolBypassTreeName, 1.0f);
     render(*editor);
     dragTo(*editor, 300, 424);
-    EXPECT_EQ(editor->blendXSlider.getValue(), 30.0);
+    EXPECT_EQ(inside(*editor).blendXSlider.getValue(), 30.0);
 
     setParam(p, params::boolBypassTreeName, 0.0f);
     render(*editor);
@@ -246,14 +246,14 @@ TEST(PadDrag, WhileBypassedThePadIsHiddenButStillDrags)
     setBlend(p, 25.0f, 75.0f);
     render(*editor); // draws the pad once: the drag area is known from then on
 
-    editor->bypassToggle.setToggleState(true, juce::sendNotificationSync);
+    inside(*editor).bypassToggle.setToggleState(true, juce::sendNotificationSync);
     const auto image = render(*editor);
-    const auto& dimmed = editor->backgroundBypassedImage;
+    const auto& dimmed = inside(*editor).backgroundBypassedImage;
     // Where the cross-hair and handle would be, only the dimmed skin shows.
     const juce::Point<int> spots[] = { { 235, 360 }, { 235, 320 }, { 200, 360 }, { 400, 360 } };
     for (auto s : spots)
         EXPECT_EQ(image.getPixelAt(s.x, s.y), dimmed.getPixelAt(s.x, s.y)) << s.x << "," << s.y;
-    EXPECT_EQ(editor->dragArea, R(108, 233, 383, 383));
+    EXPECT_EQ(inside(*editor).dragArea, R(108, 233, 383, 383));
 
     dragTo(*editor, 172, 551);
     runMessageLoop();
@@ -270,10 +270,10 @@ TEST(PadPaint, CrossHairAndHandleSitOnTheBlendPoint)
     const auto image = render(e);
 
     // X 25 lies a quarter of the way along the 254 pixel steps, Y 75 three quarters up.
-    EXPECT_FLOAT_EQ(e.handleX, 63.5f);
-    EXPECT_FLOAT_EQ(e.handleY, 190.5f);
-    EXPECT_EQ(e.verticalLine, juce::Line<float>(235.5f, 297.0f, 235.5f, 552.0f));
-    EXPECT_EQ(e.horizontalLine, juce::Line<float>(172.0f, 360.5f, 427.0f, 360.5f));
+    EXPECT_FLOAT_EQ(inside(e).handleX, 63.5f);
+    EXPECT_FLOAT_EQ(inside(e).handleY, 190.5f);
+    EXPECT_EQ(inside(e).verticalLine, juce::Line<float>(235.5f, 297.0f, 235.5f, 552.0f));
+    EXPECT_EQ(inside(e).horizontalLine, juce::Line<float>(172.0f, 360.5f, 427.0f, 360.5f));
 
     const auto orange = juce::Colours::darkorange;
     const juce::Point<int> onLines[] = { { 235, 300 }, { 235, 540 }, { 175, 360 }, { 420, 360 } };
@@ -287,7 +287,7 @@ TEST(PadPaint, CrossHairAndHandleSitOnTheBlendPoint)
 
     // Away from both lines the skin is untouched.
     for (auto s : { juce::Point<int>(200, 320), juce::Point<int>(400, 500) })
-        EXPECT_EQ(image.getPixelAt(s.x, s.y), e.backgroundImage.getPixelAt(s.x, s.y)) << s.x << "," << s.y;
+        EXPECT_EQ(image.getPixelAt(s.x, s.y), inside(e).backgroundImage.getPixelAt(s.x, s.y)) << s.x << "," << s.y;
 }
 
 TEST(PadPaint, TypingIntoTheReadOutMovesTheCrossHair)
@@ -297,7 +297,7 @@ TEST(PadPaint, TypingIntoTheReadOutMovesTheCrossHair)
     auto& e = *editor;
 
     juce::Label* box = nullptr;
-    for (auto* child : e.blendXSlider.getChildren())
+    for (auto* child : inside(e).blendXSlider.getChildren())
         if (auto* label = dynamic_cast<juce::Label*>(child))
             box = label;
     ASSERT_NE(box, nullptr);
@@ -309,7 +309,7 @@ TEST(PadPaint, TypingIntoTheReadOutMovesTheCrossHair)
 
     EXPECT_EQ(paramValue(p, params::potBlendXTreeName), 25.0f);
     render(e);
-    EXPECT_FLOAT_EQ(e.verticalLine.getStartX(), e.padX + 0.25f * (e.padWidth - 1.0f));
+    EXPECT_FLOAT_EQ(inside(e).verticalLine.getStartX(), inside(e).padX + 0.25f * (inside(e).padWidth - 1.0f));
 }
 
 TEST(PadPaint, HandleAndLinesKeepTheirPixelSizeAtEveryScale)
@@ -321,10 +321,11 @@ TEST(PadPaint, HandleAndLinesKeepTheirPixelSizeAtEveryScale)
         auto& e = *editor;
         setBlend(p, 25.0f, 75.0f);
         const auto image = render(e);
-        const auto skin = e.backgroundImage.rescaled(size.width, size.height, juce::Graphics::highResamplingQuality);
+        const auto skin =
+            inside(e).backgroundImage.rescaled(size.width, size.height, juce::Graphics::highResamplingQuality);
 
-        const float crossX = e.verticalLine.getStartX();
-        const float crossY = e.horizontalLine.getStartY();
+        const float crossX = inside(e).verticalLine.getStartX();
+        const float crossY = inside(e).horizontalLine.getStartY();
         const int centreX = juce::roundToInt(crossX - 0.5f);
         const int centreY = juce::roundToInt(crossY - 0.5f);
 
@@ -341,7 +342,7 @@ TEST(PadPaint, HandleAndLinesKeepTheirPixelSizeAtEveryScale)
         EXPECT_LE(down, 12) << "width " << size.width;
 
         // A line one pixel thick touches at most two pixels across, with one pixel's worth of ink.
-        const int row = juce::roundToInt(e.padY) + 10;
+        const int row = juce::roundToInt(inside(e).padY) + 10;
         int touched = 0;
         float ink = 0.0f;
         for (int x = centreX - 6; x <= centreX + 6; ++x)
@@ -366,8 +367,8 @@ TEST(PadRender, PadWithTheHandleOffCentreIsRenderedIntoTheBuildFolder)
         auto editor = openAt(p, size.width, size.height);
         render(*editor);
         // Where a user would put it: dragged up and to the left of the middle.
-        const int x = juce::roundToInt(editor->padX + 0.25f * editor->padWidth);
-        const int y = juce::roundToInt(editor->padY + 0.2f * editor->padHeight);
+        const int x = juce::roundToInt(inside(*editor).padX + 0.25f * inside(*editor).padWidth);
+        const int y = juce::roundToInt(inside(*editor).padY + 0.2f * inside(*editor).padHeight);
         dragTo(*editor, x, y);
         runMessageLoop();
         EXPECT_LT(paramValue(p, params::potBlendXTreeName), 30.0f);
@@ -375,7 +376,7 @@ TEST(PadRender, PadWithTheHandleOffCentreIsRenderedIntoTheBuildFolder)
 
         const auto image = render(*editor);
         const auto name = "pad-off-centre-" + juce::String(size.width) + "x" + juce::String(size.height);
-        writePng(image.getClippedImage(editor->dragArea), name + ".png");
+        writePng(image.getClippedImage(inside(*editor).dragArea), name + ".png");
         writePng(image, "editor-" + name + ".png");
     }
 }

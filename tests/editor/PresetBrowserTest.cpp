@@ -104,7 +104,7 @@ struct PresetBrowserTest : ::testing::Test
         processor = std::make_unique<KivProcessor>();
         editor = openEditor(*processor);
         ASSERT_NE(editor, nullptr);
-        editor->showMessage = [this](const juce::String& title, const juce::String& message) {
+        inside(*editor).showMessage = [this](const juce::String& title, const juce::String& message) {
             messages.push_back(title + ": " + message);
         };
     }
@@ -114,7 +114,7 @@ struct PresetBrowserTest : ::testing::Test
         processor.reset();
     }
 
-    juce::ComboBox& combo() { return editor->presetCombo; }
+    juce::ComboBox& combo() { return inside(*editor).presetCombo; }
 
     // What a pick from the drop-down menu does: select, then the change handler runs.
     void choose(int id)
@@ -125,12 +125,12 @@ struct PresetBrowserTest : ::testing::Test
     void rescan() { choose(2); }
     void next()
     {
-        editor->presetNextClicked();
+        inside(*editor).presetNextClicked();
         runMessageLoop();
     }
     void prev()
     {
-        editor->presetPrevClicked();
+        inside(*editor).presetPrevClicked();
         runMessageLoop();
     }
     int idOf(const juce::String& text)
@@ -240,7 +240,7 @@ TEST_F(PresetBrowserTest, SelectionShowsTheCurrentPreset)
         processor->presetSubDir = c.subdir;
         processor->presetChanged = c.changed;
         processor->presetChangedShown = 9;
-        editor->presetSelectByNameAndSubDir(combo());
+        inside(*editor).presetSelectByNameAndSubDir(combo());
         EXPECT_EQ(combo().getSelectedId(), c.selectedId);
         EXPECT_EQ(processor->presetChanged, c.changedAfter);
         EXPECT_EQ(processor->presetChangedShown, c.shownAfter);
@@ -255,8 +255,8 @@ TEST_F(PresetBrowserTest, SelectionShowsTheCurrentPreset)
 TEST_F(PresetBrowserTest, ChoosingAPresetLoadsIt)
 {
     // A new processor's preset is marked changed: the first tick shows the marker.
-    editor->timerCallback();
-    EXPECT_EQ(editor->changedMarker.getText(), "*");
+    inside(*editor).timerCallback();
+    EXPECT_EQ(inside(*editor).changedMarker.getText(), "*");
 
     setParam(*processor, params::boolBypassTreeName, 1.0f);
     setParam(*processor, params::potDkTreeName, 99.0f);
@@ -269,8 +269,8 @@ TEST_F(PresetBrowserTest, ChoosingAPresetLoadsIt)
     EXPECT_NEAR(value(params::potHpfTreeName), 160.0f, 0.05f);
     EXPECT_FLOAT_EQ(value("algoc"), 5.0f);
     EXPECT_FLOAT_EQ(value(params::boolBypassTreeName), 0.0f) << "the preset's bp ends a bypass";
-    editor->timerCallback();
-    EXPECT_EQ(editor->changedMarker.getText(), " ");
+    inside(*editor).timerCallback();
+    EXPECT_EQ(inside(*editor).changedMarker.getText(), " ");
 
     // The selected preset is not loaded again, even when changed...
     setParam(*processor, params::potDkTreeName, 10.0f);
@@ -463,7 +463,7 @@ TEST_F(PresetBrowserTest, TwentyThousandPresets)
     EXPECT_EQ(processor->presetName, "p19999");
 
     // A save among them is found again in its place.
-    editor->presetsSaveToChosenFile(user.getChildFile("p10000x"), combo());
+    inside(*editor).presetsSaveToChosenFile(user.getChildFile("p10000x"), combo());
     entries.paths.push_back(presetFile("User", "p10000x").getFullPathName().toStdString());
     EXPECT_EQ(combo().getSelectedId(), 100 + 10001);
     EXPECT_EQ(selectedText(), "p10000x");
@@ -530,7 +530,7 @@ TEST_F(PresetBrowserTest, SavingWritesTheFileAndSelectsIt)
     {
         SCOPED_TRACE(c.typed);
         processor->presetChanged = 1;
-        editor->presetsSaveToChosenFile(user.getChildFile(juce::CharPointer_UTF8(c.typed)), combo());
+        inside(*editor).presetsSaveToChosenFile(user.getChildFile(juce::CharPointer_UTF8(c.typed)), combo());
         const auto file = presetFile("User", juce::CharPointer_UTF8(c.name));
         ASSERT_TRUE(file.existsAsFile());
         juce::MemoryBlock bytes;
@@ -561,7 +561,7 @@ TEST_F(PresetBrowserTest, SavingWritesTheFileAndSelectsIt)
 TEST_F(PresetBrowserTest, SavingElsewhere)
 {
     // Another direct sub-folder of the root: listed there and selected.
-    editor->presetsSaveToChosenFile(presetRoot().getChildFile("Quandrel").getChildFile("Mine"), combo());
+    inside(*editor).presetsSaveToChosenFile(presetRoot().getChildFile("Quandrel").getChildFile("Mine"), combo());
     EXPECT_EQ(processor->presetSubDir, "Quandrel");
     EXPECT_EQ(selectedText(), "Mine");
     EXPECT_EQ(combo().getSelectedId() / 1000000, 3);
@@ -570,7 +570,7 @@ TEST_F(PresetBrowserTest, SavingElsewhere)
     // Outside the root: written, but not in the menu, so shown as changed.
     const auto outside = uniqueTempFolder("quillmere-outside");
     outside.createDirectory();
-    editor->presetsSaveToChosenFile(outside.getChildFile("Far"), combo());
+    inside(*editor).presetsSaveToChosenFile(outside.getChildFile("Far"), combo());
     EXPECT_TRUE(outside.getChildFile("Far" + PRESET_EXT).existsAsFile());
     EXPECT_EQ(combo().getSelectedId(), 0);
     EXPECT_EQ(processor->presetChanged, 1);
@@ -606,11 +606,11 @@ TEST_F(PresetBrowserTest, CancelledOrRefusedSavesWriteNothing)
         if (c.chosen == juce::File())
         {
             juce::FileChooser neverShown("Enter file name to save", user, "*" + PRESET_EXT);
-            editor->presetsSaveToFile(neverShown, combo());
+            inside(*editor).presetsSaveToFile(neverShown, combo());
         }
         else
         {
-            editor->presetsSaveToChosenFile(c.chosen, combo());
+            inside(*editor).presetsSaveToChosenFile(c.chosen, combo());
         }
         EXPECT_EQ(combo().getSelectedId(), defaultId);
         EXPECT_EQ(processor->presetName, "Default");
@@ -637,7 +637,7 @@ TEST_F(PresetBrowserTest, AFailedSaveKeepsTheOldFileAndShowsChanged)
     const juce::String old = presetWithDecay(21.0f);
     writePreset("User", "Keep", old);
     rescan();
-    editor->timerCallback();
+    inside(*editor).timerCallback();
 
     // Something in the way of every temporary file makes the write fail.
     const auto user = presetRoot().getChildFile("User");
@@ -645,18 +645,18 @@ TEST_F(PresetBrowserTest, AFailedSaveKeepsTheOldFileAndShowsChanged)
         ASSERT_TRUE(user.getChildFile(temporaryFileName(attempt)).createDirectory());
     setParam(*processor, params::potDkTreeName, 80.0f);
     processor->presetChanged = 0;
-    editor->presetsSaveToChosenFile(user.getChildFile("Keep"), combo());
+    inside(*editor).presetsSaveToChosenFile(user.getChildFile("Keep"), combo());
     EXPECT_EQ(presetFile("User", "Keep").loadFileAsString(), old);
     EXPECT_EQ(processor->presetChanged, 1);
     EXPECT_EQ(selectedText(), "Keep");
-    editor->timerCallback();
-    EXPECT_EQ(editor->changedMarker.getText(), "*");
+    inside(*editor).timerCallback();
+    EXPECT_EQ(inside(*editor).changedMarker.getText(), "*");
 
     // A folder that is a file: nothing written, nothing selected.
     const auto plain = presetRoot().getChildFile("plain");
     plain.replaceWithText("a file");
     processor->presetChanged = 0;
-    editor->presetsSaveToChosenFile(plain.getChildFile("New"), combo());
+    inside(*editor).presetsSaveToChosenFile(plain.getChildFile("New"), combo());
     EXPECT_EQ(processor->presetChanged, 1);
     EXPECT_EQ(combo().getSelectedId(), 0);
 }

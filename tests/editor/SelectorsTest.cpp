@@ -10,10 +10,11 @@ namespace
 {
 juce::ImageButton& arrow(GenericEditor& e, int corner, bool next)
 {
-    return next ? e.algoNextButtons[static_cast<size_t>(corner)] : e.algoPrevButtons[static_cast<size_t>(corner)];
+    auto in = inside(e);
+    return (next ? in.algoNextButtons : in.algoPrevButtons)[static_cast<size_t>(corner)];
 }
 
-juce::ComboBox& selector(GenericEditor& e, int corner) { return e.algoCombos[static_cast<size_t>(corner)]; }
+juce::ComboBox& selector(GenericEditor& e, int corner) { return inside(e).algoCombos[static_cast<size_t>(corner)]; }
 
 int algoParam(KivProcessor& p, int corner)
 {
@@ -193,8 +194,8 @@ TEST(AlgoArrows, QuickClicksNeverLoseAStep)
             EXPECT_EQ(algoParam(p, k), c.to) << c.nextClicks << " next, " << c.prevClicks << " previous, corner " << k;
 
         // Handlers called back to back, with no turn of the loop between them.
-        editor->algoNextButtons[1].onClick();
-        editor->algoNextButtons[1].onClick();
+        inside(*editor).algoNextButtons[1].onClick();
+        inside(*editor).algoNextButtons[1].onClick();
         runMessageLoop();
         EXPECT_EQ(algoParam(p, 1), (c.to + 2) % 12);
     }
@@ -211,7 +212,7 @@ TEST(Dice, EachParameterTakesItsOwnDrawInOrder)
 
         // A copy of the shared generator foretells the values the dice will draw.
         juce::Random draws(juce::Random::getSystemRandom());
-        editor->randomizeClicked();
+        inside(*editor).randomizeClicked();
 
         // While locked the mix is skipped without drawing, so the low-pass takes the second value.
         juce::StringArray ids = randomisedInOrder;
@@ -239,7 +240,7 @@ TEST(Dice, TellsTheHostOfEachChangeInsideAGestureThenUpdatesItsDisplay)
         auto editor = openEditor(p);
         setParam(p, params::boolMixLockTreeName, locked ? 1.0f : 0.0f);
         HostRecorder host(p);
-        editor->randomizeClicked();
+        inside(*editor).randomizeClicked();
 
         juce::StringArray expected;
         for (const auto& id : randomisedInOrder)
@@ -269,7 +270,7 @@ TEST(Dice, KeepsTheFiltersApartAndLeavesBypassLevelAndLockAlone)
         for (int roll = 0; roll < 200; ++roll)
         {
             const float mixBefore = paramValue(p, params::potMixTreeName);
-            editor->randomizeClicked();
+            inside(*editor).randomizeClicked();
             const float lpf = paramValue(p, params::potLpfTreeName);
             const float hpf = paramValue(p, params::potHpfTreeName);
             // 1 kHz and 20 kHz, give or take the float steps of the 0.1 Hz grid.
@@ -310,14 +311,14 @@ TEST(Dice, MarksThePresetChangedAndCrossfadesToTheNewAlgorithms)
     // An unchanged preset, shown as such.
     p.presetChanged = 0;
     p.presetChangedShown = 1;
-    editor->timerCallback();
-    ASSERT_TRUE(editor->changedMarker.getText().trim().isEmpty());
+    inside(*editor).timerCallback();
+    ASSERT_TRUE(inside(*editor).changedMarker.getText().trim().isEmpty());
 
     // The dice as a click on its button; a roll that keeps all four choices is rolled again.
     bool choiceChanged = false;
     for (int roll = 0; roll < 10 && !choiceChanged; ++roll)
     {
-        editor->diceButton.triggerClick();
+        inside(*editor).diceButton.triggerClick();
         runMessageLoop();
         for (int k = 0; k < 4; ++k)
             choiceChanged = choiceChanged || algoParam(p, k) != 11;
@@ -325,8 +326,8 @@ TEST(Dice, MarksThePresetChangedAndCrossfadesToTheNewAlgorithms)
     ASSERT_TRUE(choiceChanged);
 
     EXPECT_EQ(p.presetChanged, 1);
-    editor->timerCallback();
-    EXPECT_EQ(editor->changedMarker.getText(), "*");
+    inside(*editor).timerCallback();
+    EXPECT_EQ(inside(*editor).changedMarker.getText(), "*");
 
     EXPECT_EQ(p.manager.reinitFlag.load(), 1);
     for (int k = 0; k < 4; ++k)

@@ -23,6 +23,11 @@ TEST(ParameterLayout, HostOrderIdsAndMetaFlags)
         EXPECT_EQ(ranged->getParameterID(), ids[i]);
         EXPECT_EQ(ranged->getName(100), names[i]);
         EXPECT_EQ(ranged->isMetaParameter(), i != 0 && i != 13) << ids[i];
+        EXPECT_EQ(ranged->getLabel(), "") << ids[i];
+        EXPECT_EQ(ranged->getCategory(), juce::AudioProcessorParameter::genericParameter) << ids[i];
+        EXPECT_TRUE(ranged->isAutomatable()) << ids[i];
+        EXPECT_FALSE(ranged->isOrientationInverted()) << ids[i];
+        EXPECT_EQ(ranged->getVersionHint(), 1) << ids[i];
     }
     EXPECT_EQ(p.valueTreeState.getParameter("BP"), nullptr); // ids are case-sensitive
 }

@@ -20,6 +20,8 @@ TEST(Processor, FreshProcessorFields)
     EXPECT_EQ(p.manager.smoothers[ManagerCore::kMix].getTarget(), 0.5f);
 
     EXPECT_EQ(p.getName(), "Quillmere 1.4");
+    // The window's version is the one the framework reports for the program.
+    EXPECT_EQ(VERSION_STRING, "v" JucePlugin_VersionString);
     EXPECT_EQ(p.getProgramName(5), "None");
     EXPECT_EQ(p.getNumPrograms(), 1);
     EXPECT_EQ(p.getCurrentProgram(), 0);
@@ -82,6 +84,34 @@ TEST(Processor, SmootherTargetsInTheirUnits)
     EXPECT_EQ(s[ManagerCore::kDk].getTarget(), 0.25f);
     EXPECT_EQ(s[ManagerCore::kSrr].getTarget(), 1.0f);
     EXPECT_EQ(s[ManagerCore::kBp].getTarget(), 0.0f);
+}
+
+// Each smoother follows its own parameter, in its own unit: distinct values
+// everywhere, so two crossed bindings or a wrong unit show.
+TEST(Processor, EverySmootherFollowsItsOwnParameter)
+{
+    const struct { ManagerCore::SmootherIndex index; const char* id; float value; bool ownUnits; } cases[] = {
+        { ManagerCore::kBp, "bp", 1.0f, false },         { ManagerCore::kDk, "dk", 25.0f, false },
+        { ManagerCore::kVol, "vol", 2.0f, true },        { ManagerCore::kMix, "mix", 60.0f, false },
+        { ManagerCore::kLpf, "lpf", 5000.0f, true },     { ManagerCore::kHpf, "hpf", 300.0f, true },
+        { ManagerCore::kSrr, "srr", 70.0f, false },      { ManagerCore::kBlendx, "blendx", 10.0f, false },
+        { ManagerCore::kBlendy, "blendy", 80.0f, false },
+    };
+    auto p = preparedProcessor();
+    for (const auto& c : cases)
+        setParam(*p, c.id, c.value);
+    juce::AudioBuffer<float> buffer(2, 1);
+    juce::MidiBuffer midi;
+    p->processBlock(buffer, midi);
+
+    for (const auto& c : cases)
+    {
+        auto* param = p->valueTreeState.getParameter(c.id);
+        const float expected = c.ownUnits ? c.value : param->getValue();
+        ASSERT_EQ(param->convertFrom0to1(param->getValue()), c.value) << c.id;
+        EXPECT_EQ(p->manager.smoothers[c.index].getTarget(), expected) << c.id;
+        EXPECT_EQ(p->manager.smoothers[c.index].param, param) << c.id;
+    }
 }
 
 namespace

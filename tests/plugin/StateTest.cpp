@@ -243,15 +243,8 @@ TEST(State, MalformedUtf8IsRejectedBeforeParsing)
     for (const auto& c : cases)
         EXPECT_EQ(isWellFormedUtf8(c.bytes, std::strlen(c.bytes)), c.ok) << c.bytes;
     EXPECT_TRUE(isWellFormedUtf8("ab\0\xff", 4)); // the text ends at its zero byte
-
-    // A state whose text breaks off inside a multi-byte sequence near its end.
-    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/malformed-utf8-at-end.bin");
-    juce::MemoryBlock block;
-    ASSERT_TRUE(file.loadFileAsData(block));
-    KivProcessor p;
-    p.presetName = "Keep";
-    restore(p, block);
-    EXPECT_EQ(p.presetName, "Keep");
+    // A state whose text breaks off inside a multi-byte sequence near its end
+    // is among the fuzz regressions (FuzzRegressionsRestoreSafely).
 }
 
 TEST(State, ProcessingInstructionsInsideTheElementsAreRejected)
@@ -266,15 +259,8 @@ TEST(State, ProcessingInstructionsInsideTheElementsAreRejected)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isParsableText(c.text, std::strlen(c.text)), c.ok) << c.text;
-
-    // A damaged state on which the framework's parser never returns.
-    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/processing-instruction-in-content.bin");
-    juce::MemoryBlock block;
-    ASSERT_TRUE(file.loadFileAsData(block));
-    KivProcessor p;
-    p.presetName = "Keep";
-    restore(p, block);
-    EXPECT_EQ(p.presetName, "Keep");
+    // A damaged state on which the framework's parser never returns is among
+    // the fuzz regressions (FuzzRegressionsRestoreSafely).
 }
 
 namespace
@@ -348,13 +334,57 @@ TEST(State, DeepOrSelfExpandingTextsAreIgnored)
         EXPECT_EQ(p.presetName, "Keep") << c.what;
         EXPECT_EQ(valueOf(p, "dk"), 12.0f) << c.what;
     }
+    // The fuzzer's seed, a state nested past the limit, is among the fuzz
+    // regressions (FuzzRegressionsRestoreSafely).
+}
 
-    // The fuzzer's seed: a state nested past the limit.
-    const juce::File file(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions/nested-past-the-limit.bin");
-    juce::MemoryBlock block;
-    ASSERT_TRUE(file.loadFileAsData(block));
-    KivProcessor p;
-    p.presetName = "Keep";
-    restore(p, block);
-    EXPECT_EQ(p.presetName, "Keep");
+// Every state the fuzzer once broke the program with, replayed: a new finding
+// dropped into the folder is tested with no new code. None may crash or leave
+// a parameter or smoother target non-finite. The name tells what a file is:
+// one named valid-* is a valid state (a value out of reach, say) and is
+// restored, to a state that restores to itself; any other is a damaged state
+// (malformed UTF-8, a processing instruction inside the elements, nesting past
+// the limit), which is refused and changes nothing, the preset name included.
+TEST(State, FuzzRegressionsRestoreSafely)
+{
+    const juce::File folder(QUILLMERE_SOURCE_DIR "/tests/fuzz/regressions");
+    auto files = folder.findChildFiles(juce::File::findFiles, false, "*.bin");
+    ASSERT_FALSE(files.isEmpty()) << folder.getFullPathName();
+    files.sort();
+
+    for (const auto& file : files)
+    {
+        const auto name = file.getFileName();
+        const bool valid = name.startsWith("valid-");
+        juce::MemoryBlock block;
+        ASSERT_TRUE(file.loadFileAsData(block)) << name;
+
+        KivProcessor p;
+        setParam(p, "dk", 12.0f);
+        p.presetName = "Keep";
+        p.presetChanged = PresetFlag::unchanged;
+        p.editorWidth = 500;
+        const auto before = stateOf(p);
+
+        restore(p, block);
+        for (auto* param : p.getParameters())
+            EXPECT_TRUE(std::isfinite(param->getValue())) << name << " " << param->getName(20);
+        for (const auto& smoother : p.manager.smoothers)
+            EXPECT_TRUE(std::isfinite(smoother.getTarget())) << name;
+
+        const auto after = stateOf(p);
+        if (valid)
+        {
+            EXPECT_NE(after, before) << name << " was refused";
+            KivProcessor again;
+            restore(again, after);
+            EXPECT_EQ(stateOf(again), after) << name;
+        }
+        else
+        {
+            EXPECT_EQ(p.presetName, "Keep") << name;
+            EXPECT_EQ(p.presetChanged, PresetFlag::unchanged) << name;
+            EXPECT_EQ(after, before) << name;
+        }
+    }
 }
