@@ -102,8 +102,33 @@ check_repainted() { # what, the window without dialog, with it open, after it cl
         failed=1
     fi
 }
-# The window as it looks with no dialog over it.
+# Screenshots into $1 until the crop differs from the window's own picture $2
+# by at least the open threshold (mode open) or by no more than the closed one
+# (mode closed), or $4 seconds have passed: a busy machine may draw late, but
+# a picture that stays is still there when the time is up.
+shoot_until() { # file, window picture, mode, seconds
+    local deadline=$((SECONDS + $4)) diff
+    while :; do
+        import -window root "$1"
+        diff=$(differing "$2" "$1")
+        case $3 in
+            open) [ "$diff" -ge 20000 ] && return ;;
+            closed) [ "$diff" -le 200 ] && return ;;
+        esac
+        [ $SECONDS -lt $deadline ] || return 0
+        sleep 0.2
+    done
+}
+
+# The window as it looks with no dialog over it, once its first paint has
+# settled (two screenshots alike).
 import -window root "$out/window.png"
+for _ in $(seq 1 20); do
+    sleep 0.5
+    import -window root "$work/again.png"
+    [ "$(compare -metric AE "$out/window.png" "$work/again.png" null: 2>&1 || true)" = 0 ] && break
+    mv "$work/again.png" "$out/window.png"
+done
 
 # Whether the picture stays is a race with the window manager (it did for half
 # of the saves or more here), so it takes several saves to make a fault show.
@@ -119,13 +144,11 @@ for n in 1 2 3 4 5 6 7 8; do
     xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 63)) click 1
     xdotool key ctrl+a
     xdotool type "$name"
-    sleep 0.3
-    import -window root "$out/open-$n.png"
+    shoot_until "$out/open-$n.png" "$out/window.png" open 10
     xdotool key Return
     wait_for "! xdotool search --onlyvisible --name '^Enter file name to save\$'" 20
     wait_for "[ -f '$HOME/.config/Quillmere/User/$name.QuillmerePreset' ]" 10
-    sleep 0.5
-    import -window root "$out/after-$n.png"
+    shoot_until "$out/after-$n.png" "$out/window.png" closed 3
     check_repainted "save dialog ($name)" "$out/window.png" "$out/open-$n.png" "$out/after-$n.png"
 done
 
@@ -139,13 +162,11 @@ xdotool key ctrl+a
 xdotool type "~refused"
 xdotool key Return
 wait_for "xdotool search --onlyvisible --name '^Preset not saved\$'" 20 || { echo "FAIL: no message box for a refused name"; exit 1; }
-sleep 0.5
 dialog_geometry '^Preset not saved$'
-import -window root "$out/open-refused.png"
+shoot_until "$out/open-refused.png" "$out/window.png" open 10
 xdotool key Return
 wait_for "! xdotool search --onlyvisible --name '^Preset not saved\$'" 20
-sleep 0.5
-import -window root "$out/after-refused.png"
+shoot_until "$out/after-refused.png" "$out/window.png" closed 3
 check_repainted "message box" "$out/window.png" "$out/open-refused.png" "$out/after-refused.png"
 
 kill -0 "$app" 2>/dev/null || { echo "FAIL: the program ended"; cat "$work/app.log"; exit 1; }
