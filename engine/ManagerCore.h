@@ -5,6 +5,7 @@
 // layer's Manager extends it with the parameter store and preset members.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "AlgoLib.h"
@@ -33,7 +34,17 @@ struct ParamSmoother
 
     float getTarget() const { return target.load(std::memory_order_relaxed); }
     void setTarget(float v) { target.store(v, std::memory_order_relaxed); }
-    void smooth() { current = (getTarget() - current) * coef + current; }
+    // A non-finite value would stay so for good: it takes the target again,
+    // and keeps its last value while the target itself is not finite.
+    void smooth()
+    {
+        const float t = getTarget();
+        const float next = (t - current) * coef + current;
+        if (std::isfinite(next))
+            current = next;
+        else if (std::isfinite(t))
+            current = t;
+    }
 };
 
 enum SwitchState : int16_t

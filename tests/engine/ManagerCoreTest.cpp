@@ -270,3 +270,42 @@ TEST(ManagerCore, RecoversFromARunawayCorner)
         ASSERT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR)) << f;
     }
 }
+
+// A smoother whose target is not finite for a while keeps its value, and takes
+// the next finite target as if nothing had happened: the engine's output is
+// bit for bit that of a twin whose target never moved.
+TEST(ManagerCore, NonFiniteSmootherTargetsLeaveNoTrace)
+{
+    const ManagerCore::SmootherIndex smoothed[] = { ManagerCore::kDk,  ManagerCore::kVol, ManagerCore::kMix,
+                                                    ManagerCore::kLpf, ManagerCore::kHpf, ManagerCore::kSrr };
+    const float next[ManagerCore::kNumSmoothers] = { 0.0f, 0.8f, 0.5f, 0.3f, 2000.0f, 300.0f, 0.9f };
+    for (ManagerCore::SmootherIndex i : smoothed)
+        for (float bad : { NAN, INFINITY, -INFINITY })
+        {
+            TestEngine a(48000.0f, kRoom, kSkynet1, kShimdown, kWarp), b(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+            for (TestEngine* e : { &a, &b })
+                e->setTargets(0.6f, 0.7f, 1.0f, 1.2f);
+            std::mt19937 rng(9);
+            std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+            const auto frame = [&]() -> ::testing::AssertionResult {
+                const float l = d(rng), r = d(rng);
+                a.m->doAlgo(l, r);
+                b.m->doAlgo(l, r);
+                if (!std::isfinite(a.m->outL) || !std::isfinite(a.m->outR))
+                    return ::testing::AssertionFailure() << "non-finite output";
+                if (floatBits(a.m->outL) != floatBits(b.m->outL) || floatBits(a.m->outR) != floatBits(b.m->outR))
+                    return ::testing::AssertionFailure() << a.m->outL << " against " << b.m->outL;
+                return ::testing::AssertionSuccess();
+            };
+            for (int f = 0; f < 3000; ++f)
+                ASSERT_TRUE(frame()) << "settling, frame " << f; // every smoother sits on its target
+            a.m->smoothers[i].setTarget(bad);
+            for (int f = 0; f < 64; ++f)
+                ASSERT_TRUE(frame()) << "smoother " << i << " target " << bad << ", frame " << f;
+            a.m->smoothers[i].setTarget(next[i]);
+            b.m->smoothers[i].setTarget(next[i]);
+            for (int f = 0; f < 3000; ++f)
+                ASSERT_TRUE(frame()) << "smoother " << i << " after " << bad << ", frame " << f;
+            EXPECT_EQ(a.m->smoothers[i].current, b.m->smoothers[i].current) << i << " " << bad;
+        }
+}
