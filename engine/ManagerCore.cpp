@@ -40,6 +40,15 @@ ManagerCore::~ManagerCore()
 
 void ManagerCore::prepare()
 {
+    // No memory can be sized for a rate that is missing, negative, not a
+    // number or beyond the largest one (the size would overflow): refuse it
+    // before any layout is computed, and leave every state as it is.
+    const bool usable = sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate
+                        && ratio >= kMinSampleRate / 48000.0f && ratio <= kMaxSampleRate / 48000.0f;
+    sized = usable;
+    if (!usable)
+        return;
+
     // Memory need: the largest layout of the twelve classes at the new ratio.
     uint32_t n = 0;
     for (int r = 0; r < kNumAlgos; ++r)
@@ -227,6 +236,14 @@ void ManagerCore::recoverFilters()
 
 void ManagerCore::doAlgo(float inL, float inR)
 {
+    if (!sized)
+    {
+        // Nothing is sized for the algorithms: the input passes, finite.
+        outL = finite(inL) ? inL : 0.0f;
+        outR = finite(inR) ? inR : 0.0f;
+        return;
+    }
+
     smoothers[kDk].smooth();
     smoothers[kVol].smooth();
     smoothers[kMix].smooth();

@@ -63,13 +63,24 @@ class ManagerCore
 public:
     enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
 
+    // The rates the engine sizes its memories for. The top is the highest rate
+    // audio interfaces offer; there the four states and their spares take
+    // 128 MB, and each octave above doubles that. The bottom lies far below any
+    // device's rate; tiny rates would push the oscillator increments out of
+    // their integer range.
+    static constexpr float kMinSampleRate = 1000.0f;
+    static constexpr float kMaxSampleRate = 768000.0f;
+
     ManagerCore();
     ~ManagerCore();
     ManagerCore(const ManagerCore&) = delete;
     ManagerCore& operator=(const ManagerCore&) = delete;
 
     // Sizes and clears the four delay memories for the current ratio, sets up the
-    // output filters and requests a switch. sampleRate and ratio are set before.
+    // output filters and requests a switch. sampleRate and ratio are set before;
+    // a rate outside kMinSampleRate ... kMaxSampleRate (or a ratio that does not
+    // match such a rate) is refused, and the engine passes its input until a
+    // prepare step at a usable rate.
     void prepare();
     // One stereo frame; the result is left in outL/outR.
     void doAlgo(float inL, float inR);
@@ -142,4 +153,8 @@ private:
     // Set when a corner produced a non-finite output: the next switch bottom
     // also clears the algorithms' own registers.
     bool recovering = false;
+
+    // Set by a prepare step at a usable rate, cleared by one at an unusable
+    // rate: until then no memory fits the algorithms' layouts.
+    bool sized = false;
 };

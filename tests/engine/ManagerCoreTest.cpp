@@ -1,5 +1,10 @@
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +12,29 @@
 
 namespace
 {
-constexpr int kWarp = 9, kNoise = 10, kSilence = 11, kRoom = 0, kSkynet1 = 4, kShimdown = 8;
+constexpr int kWarp = 9, kNoise = 10, kSilence = 11, kRoom = 0, kPingpong = 3, kSkynet1 = 4, kSkynet2 = 5,
+              kShimdown = 8;
+
+// Runs body on a worker thread and waits a generous minute for it: a body that
+// hangs fails the test and ends the program instead of blocking the run (CTest
+// here waits for ever).
+template <typename Body>
+void returnsWithinAMinute(Body body)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        body();
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "did not return within a minute";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    worker.join();
+}
 }
 
 TEST(ManagerCore, MemorySizeIsAPowerOfTwoAboveTwiceTheLargestLayout)
@@ -308,4 +335,100 @@ TEST(ManagerCore, NonFiniteSmootherTargetsLeaveNoTrace)
                 ASSERT_TRUE(frame()) << "smoother " << i << " after " << bad << ", frame " << f;
             EXPECT_EQ(a.m->smoothers[i].current, b.m->smoothers[i].current) << i << " " << bad;
         }
+}
+
+// A rate whose memory cannot be sized is refused without hanging: the engine
+// passes its input (finite) until a prepare step at a usable rate, which then
+// works exactly as on an engine that never saw the bad rate.
+TEST(ManagerCore, UnusableSampleRatesAreRefused)
+{
+    const struct
+    {
+        float rate;
+        bool usable;
+    } cases[] = {
+        { -48000.0f, false }, { 0.0f, false },       { NAN, false },       { INFINITY, false },   { -INFINITY, false },
+        { 1.0e9f, false },    { 1.0e6f, false },     { 999.0f, false },    { 1.0e-30f, false },   { 1000.0f, true },
+        { 8000.0f, true },    { 22050.0f, true },    { 44100.0f, true },   { 48000.0f, true },    { 96000.0f, true },
+        { 192000.0f, true },  { 384000.0f, true },   { 768000.0f, true },
+    };
+    const int corners[4] = { kPingpong, kRoom, kShimdown, kSkynet2 }; // the longest layouts among them
+    const auto prepared = [&](float rate) {
+        auto m = std::make_unique<ManagerCore>();
+        m->sampleRate = rate;
+        m->ratio = rate / 48000.0f; // as the processor sets it
+        for (int k = 0; k < 4; ++k)
+            m->pendingAlgo[k] = corners[k];
+        m->smoothers[ManagerCore::kVol].setTarget(1.0f);
+        m->smoothers[ManagerCore::kMix].setTarget(1.0f);
+        m->smoothers[ManagerCore::kLpf].setTarget(20000.0f);
+        m->smoothers[ManagerCore::kHpf].setTarget(20.0f);
+        m->smoothers[ManagerCore::kSrr].setTarget(1.0f);
+        for (float& w : m->weightTargets)
+            w = 0.25f;
+        m->prepare();
+        return m;
+    };
+    const auto rePrepare = [](ManagerCore& m, float rate) {
+        m.sampleRate = rate;
+        m.ratio = rate / 48000.0f;
+        m.prepare();
+    };
+
+    returnsWithinAMinute([&] {
+        for (const auto& c : cases)
+        {
+            std::mt19937 rng(7);
+            std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+            auto m = prepared(c.rate);
+            if (c.usable)
+            {
+                // The effect runs: finite output that is not the input.
+                bool wet = false;
+                for (int f = 0; f < 20000; ++f)
+                {
+                    const float l = d(rng), r = d(rng);
+                    m->doAlgo(l, r);
+                    ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
+                    wet = wet || m->outL != l;
+                }
+                EXPECT_TRUE(wet) << c.rate;
+                continue;
+            }
+            for (int f = 0; f < 2000; ++f)
+            {
+                const float l = f == 100 ? NAN : d(rng), r = f == 200 ? -INFINITY : d(rng);
+                m->doAlgo(l, r);
+                ASSERT_EQ(m->outL, std::isfinite(l) ? l : 0.0f) << c.rate << " frame " << f;
+                ASSERT_EQ(m->outR, std::isfinite(r) ? r : 0.0f) << c.rate << " frame " << f;
+            }
+            // A usable rate afterwards: the same output as an engine that only ever had it.
+            rePrepare(*m, 48000.0f);
+            auto fresh = prepared(48000.0f);
+            for (int f = 0; f < 5000; ++f)
+            {
+                const float l = d(rng), r = d(rng);
+                m->doAlgo(l, r);
+                fresh->doAlgo(l, r);
+                ASSERT_EQ(floatBits(m->outL), floatBits(fresh->outL)) << c.rate << " frame " << f;
+                ASSERT_EQ(floatBits(m->outR), floatBits(fresh->outR)) << c.rate << " frame " << f;
+            }
+            // A running engine refuses it too, passes its input, and runs again at the next usable rate.
+            rePrepare(*m, c.rate);
+            m->doAlgo(0.25f, -0.25f);
+            EXPECT_EQ(m->outL, 0.25f) << c.rate;
+            EXPECT_EQ(m->outR, -0.25f) << c.rate;
+            rePrepare(*m, 96000.0f);
+            bool wet = false;
+            for (int f = 0; f < 20000; ++f)
+            {
+                const float l = d(rng), r = d(rng);
+                m->doAlgo(l, r);
+                ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
+                wet = wet || m->outL != l;
+            }
+            EXPECT_TRUE(wet) << c.rate;
+            EXPECT_EQ(m->fv1[0].ratio, 2.0f) << c.rate;
+        }
+    });
 }
