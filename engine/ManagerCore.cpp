@@ -179,6 +179,34 @@ void ManagerCore::stepSwitch()
     }
 }
 
+inline void ManagerCore::smoothParameters()
+{
+    ParamSmoother& dk = smoothers[kDk];
+    ParamSmoother& vol = smoothers[kVol];
+    ParamSmoother& mix = smoothers[kMix];
+    ParamSmoother& lpf = smoothers[kLpf];
+    ParamSmoother& hpf = smoothers[kHpf];
+    ParamSmoother& srr = smoothers[kSrr];
+    const float next[] = { dk.stepped(), vol.stepped(), mix.stepped(), lpf.stepped(), hpf.stepped(), srr.stepped() };
+    // One test for all six: any non-finite value makes the sum non-finite.
+    if (finite(next[0] + next[1] + next[2] + next[3] + next[4] + next[5]))
+    {
+        dk.current = next[0];
+        vol.current = next[1];
+        mix.current = next[2];
+        lpf.current = next[3];
+        hpf.current = next[4];
+        srr.current = next[5];
+        return;
+    }
+    dk.take(next[0]);
+    vol.take(next[1]);
+    mix.take(next[2]);
+    lpf.take(next[3]);
+    hpf.take(next[4]);
+    srr.take(next[5]);
+}
+
 bool ManagerCore::stepWarp()
 {
     const float s = smoothers[kSrr].current;
@@ -244,12 +272,7 @@ void ManagerCore::doAlgo(float inL, float inR)
         return;
     }
 
-    smoothers[kDk].smooth();
-    smoothers[kVol].smooth();
-    smoothers[kMix].smooth();
-    smoothers[kLpf].smooth();
-    smoothers[kHpf].smooth();
-    smoothers[kSrr].smooth();
+    smoothParameters();
     for (int j = 0; j < 4; ++j)
         weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
 

@@ -34,15 +34,16 @@ struct ParamSmoother
 
     float getTarget() const { return target.load(std::memory_order_relaxed); }
     void setTarget(float v) { target.store(v, std::memory_order_relaxed); }
-    // A non-finite value would stay so for good: it takes the target again,
-    // and keeps its last value while the target itself is not finite.
-    void smooth()
+    // The value one step on.
+    float stepped() const { return (getTarget() - current) * coef + current; }
+    // Takes a step's value. A non-finite value would stay so for good: the
+    // smoother takes its target again instead, or keeps its value while the
+    // target itself is not finite.
+    void take(float next)
     {
-        const float t = getTarget();
-        const float next = (t - current) * coef + current;
         if (std::isfinite(next))
             current = next;
-        else if (std::isfinite(t))
+        else if (const float t = getTarget(); std::isfinite(t))
             current = t;
     }
 };
@@ -125,6 +126,7 @@ public:
     AbstractAlgo* algos[kNumAlgos][4];
 
 private:
+    void smoothParameters();
     void stepSwitch();
     void switchBottom();
     void clearSpareMemory();
