@@ -295,9 +295,20 @@ void ManagerCore::doAlgo(float inL, float inR)
     if (sparesDirty)
         clearSpareMemory();
 
-    // A non-finite input sample never reaches the algorithms or the filters.
-    const float safeL = finite(inL) ? inL : 0.0f;
-    const float safeR = finite(inR) ? inR : 0.0f;
+    // A non-finite input sample never reaches the algorithms or the filters,
+    // nor the output unless the effect is fully bypassed.
+    float safeL = inL, safeR = inR;
+    float dryL = inL, dryR = inR;
+    if (__builtin_expect(!finite(inL) || !finite(inR), 0))
+    {
+        safeL = finite(inL) ? inL : 0.0f;
+        safeR = finite(inR) ? inR : 0.0f;
+        if (bypassRamp > 0.0f)
+        {
+            dryL = safeL;
+            dryR = safeR;
+        }
+    }
     const float gr = bypassRamp * switchFade;
     const float g = gr * gr;
     const float gL = g * safeL;
@@ -349,6 +360,6 @@ void ManagerCore::doAlgo(float inL, float inR)
     if (!finite(wetL) || !finite(wetR))
         wetL = wetR = 0.0f;
 
-    outL = wetL * bypassRamp + inL * (1.0f - bypassRamp);
-    outR = wetR * bypassRamp + inR * (1.0f - bypassRamp);
+    outL = wetL * bypassRamp + dryL * (1.0f - bypassRamp);
+    outR = wetR * bypassRamp + dryR * (1.0f - bypassRamp);
 }

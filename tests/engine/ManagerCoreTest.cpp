@@ -282,6 +282,57 @@ TEST(ManagerCore, RecoversFromNonFiniteInput)
     }
 }
 
+// A non-finite input sample never reaches the output while the effect is
+// heard, not through the wet path and not through the dry one; fully
+// bypassed, the output is the input as it came, whatever it is.
+TEST(ManagerCore, NonFiniteInputNeverReachesTheOutputUnlessBypassed)
+{
+    const struct
+    {
+        const char* name;
+        float mix;
+        int bypassFrames; // frames with bypass on before the sample
+    } states[] = {
+        { "wet", 1.0f, 0 },
+        { "half dry", 0.5f, 0 },
+        { "dry", 0.0f, 0 },
+        { "bypass half way", 0.5f, 500 },
+        { "bypassed", 0.5f, 1100 },
+    };
+    const auto same = [](float out, float in) { return std::isnan(in) ? std::isnan(out) : out == in; };
+    for (const auto& st : states)
+        for (float bad : { NAN, INFINITY, -INFINITY })
+            for (int lanes = 1; lanes <= 3; ++lanes) // left, right, both
+            {
+                TestEngine e(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+                e.setTargets(0.5f, st.mix, 1.0f, 1.0f);
+                e.run(1500, 0.2f, -0.2f); // faded in
+                if (st.bypassFrames > 0)
+                {
+                    e.m->smoothers[ManagerCore::kBp].setTarget(1.0f);
+                    e.run(st.bypassFrames, 0.2f, -0.2f);
+                }
+                const bool bypassed = e.m->bypassRamp == 0.0f;
+                ASSERT_EQ(bypassed, st.bypassFrames > 1000) << st.name;
+                for (int f = 0; f < 4; ++f)
+                {
+                    const float l = f == 0 && (lanes & 1) ? bad : 0.2f;
+                    const float r = f == 0 && (lanes & 2) ? bad : -0.2f;
+                    e.m->doAlgo(l, r);
+                    if (bypassed)
+                    {
+                        EXPECT_TRUE(same(e.m->outL, l) && same(e.m->outR, r))
+                            << st.name << " " << bad << " lanes " << lanes << " frame " << f;
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR))
+                            << st.name << " " << bad << " lanes " << lanes << " frame " << f;
+                    }
+                }
+            }
+}
+
 TEST(ManagerCore, RecoversFromARunawayCorner)
 {
     TestEngine e(48000.0f, kRoom, kWarp, kWarp, kWarp);
