@@ -11,6 +11,13 @@ namespace
 {
 bool finite(float x) { return std::isfinite(x); }
 
+// Input below this (-96 dBFS, where the algorithms' own input followers stop)
+// counts as none: a loop that grows under a noise floor is held like one that
+// grows in silence.
+constexpr float kHeard = 1.52587890625e-05f;
+
+bool heard(float l, float r) { return std::fabs(l) > kHeard || std::fabs(r) > kHeard; }
+
 uint32_t bitsOf(float x)
 {
     uint32_t u;
@@ -81,7 +88,49 @@ void ManagerCore::prepare()
         spareCleared[k] = memSize;
     }
     sparesDirty = false;
+    holdRelease = std::max(1, static_cast<int32_t>(0.1f * sampleRate));
+    resetCeilings();
     reinitFlag.exchange(1);
+}
+
+void ManagerCore::resetCeilings()
+{
+    cornerPeak = 0.0f;
+    for (int32_t& left : cornerHoldLeft)
+        left = 0;
+    anyCornerHeld = false;
+    wetCeiling = OutputCeiling {};
+}
+
+// The corners' ceiling where some corner is held or no input is heard (the
+// usual case, input heard and nothing held, only follows the peak). A corner
+// is first held only while the wet signal is held too, so a tail that keeps
+// the wet signal under its ceiling is never touched; once held, it stays held
+// as OutputCeiling says.
+void ManagerCore::holdCorners(bool heard)
+{
+    const float ceiling = OutputCeiling::over(cornerPeak);
+    anyCornerHeld = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        Fv1& s = fv1[k];
+        const float level = OutputCeiling::levelOf(s.outL, s.outR);
+        int32_t& left = cornerHoldLeft[k];
+        if (left == 0 && heard)
+        {
+            cornerPeak = std::max(cornerPeak, level);
+            continue;
+        }
+        if (level > ceiling && (left > 0 || wetCeiling.holding()))
+        {
+            left = holdRelease;
+            s.outL = OutputCeiling::clamp(s.outL, ceiling);
+            s.outR = OutputCeiling::clamp(s.outR, ceiling);
+        }
+        else if (left > 0)
+            --left;
+        anyCornerHeld = anyCornerHeld || left > 0;
+    }
 }
 
 void ManagerCore::requestAlgo(int corner, int choice)
@@ -109,6 +158,7 @@ void ManagerCore::switchBottom()
         const int slot = slotOfCorner(k);
         algos[currentAlgo[k].load()][slot]->init(this, fv1, slot);
     }
+    resetCeilings(); // new programs on cleared memories
     // Every word of the four memories becomes 0: swap in the zeroed spares
     // (finishing a spare first if the last switch was too recent for it).
     for (int k = 0; k < 4; ++k)
@@ -314,12 +364,14 @@ void ManagerCore::doAlgo(float inL, float inR)
     const float gL = g * safeL;
     const float gR = g * safeR;
 
+    const bool inputHeard = heard(gL, gR);
     if (stepWarp())
     {
         algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
         algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
         algos[currentAlgo[2].load(std::memory_order_relaxed)][3]->doAlgo(gL, gR);
         algos[currentAlgo[3].load(std::memory_order_relaxed)][2]->doAlgo(gL, gR);
+        float loudest = 0.0f;
         for (Fv1& s : fv1)
         {
             if (!finite(s.outL) || !finite(s.outR))
@@ -329,6 +381,15 @@ void ManagerCore::doAlgo(float inL, float inR)
                 recovering = true;
                 reinitFlag.exchange(1);
             }
+            loudest = std::max(loudest, OutputCeiling::levelOf(s.outL, s.outR));
+        }
+        // At or below full scale nothing is held, nor raises the ceiling.
+        if (loudest > OutputCeiling::kFloor || anyCornerHeld)
+        {
+            if (inputHeard && !anyCornerHeld)
+                cornerPeak = std::max(cornerPeak, loudest);
+            else
+                holdCorners(inputHeard);
         }
     }
 
@@ -359,6 +420,9 @@ void ManagerCore::doAlgo(float inL, float inR)
     float wetR = (yR * mix + gR * (1.0f - mix)) * g;
     if (!finite(wetL) || !finite(wetR))
         wetL = wetR = 0.0f;
+    // Once the input has stopped, the wet signal is all that is heard (the
+    // bypass crossfade only turns it down): the output's ceiling acts here.
+    wetCeiling.apply(wetL, wetR, vol, inputHeard, holdRelease);
 
     outL = wetL * bypassRamp + dryL * (1.0f - bypassRamp);
     outR = wetR * bypassRamp + dryR * (1.0f - bypassRamp);
