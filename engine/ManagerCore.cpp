@@ -364,7 +364,6 @@ void ManagerCore::doAlgo(float inL, float inR)
     const float gL = g * safeL;
     const float gR = g * safeR;
 
-    const bool inputHeard = heard(gL, gR);
     if (stepWarp())
     {
         algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
@@ -386,6 +385,7 @@ void ManagerCore::doAlgo(float inL, float inR)
         // At or below full scale nothing is held, nor raises the ceiling.
         if (loudest > OutputCeiling::kFloor || anyCornerHeld)
         {
+            const bool inputHeard = heard(gL, gR);
             if (inputHeard && !anyCornerHeld)
                 cornerPeak = std::max(cornerPeak, loudest);
             else
@@ -422,7 +422,8 @@ void ManagerCore::doAlgo(float inL, float inR)
         wetL = wetR = 0.0f;
     // Once the input has stopped, the wet signal is all that is heard (the
     // bypass crossfade only turns it down): the output's ceiling acts here.
-    wetCeiling.apply(wetL, wetR, vol, inputHeard, holdRelease);
+    if (wetCeiling.concerns(wetL, wetR, vol))
+        wetCeiling.apply(wetL, wetR, vol, heard(gL, gR), holdRelease);
 
     outL = wetL * bypassRamp + dryL * (1.0f - bypassRamp);
     outR = wetR * bypassRamp + dryR * (1.0f - bypassRamp);

@@ -71,15 +71,17 @@ struct OutputCeiling
 
     bool holding() const { return holdLeft > 0; }
 
-    // Holds the output pair (l, r) to its ceiling where it must be; unit is
-    // what full scale is in (the level gain the output carries), and the
-    // peak follows it when it changes. While the input drives the output and
-    // nothing is held, it only follows the output's peak.
+    // Whether apply() has anything to do: nothing at or below full scale is
+    // held, nor raises the ceiling. unit is what full scale is in (the level
+    // gain the output carries).
+    bool concerns(float l, float r, float unit) const { return holdLeft > 0 || levelOf(l, r) > kFloor * unit; }
+
+    // Holds the output pair (l, r) to its ceiling where it must be; the peak
+    // follows the unit when it changes. While the input drives the output
+    // and nothing is held, it only follows the output's peak.
     void apply(float& l, float& r, float unit, bool heard, int32_t release)
     {
         const float level = levelOf(l, r);
-        if (holdLeft == 0 && level <= kFloor * unit)
-            return; // nothing at or below full scale is held, nor raises the ceiling
         if (unit != heardUnit)
         {
             if (heardUnit > 0.0f)
