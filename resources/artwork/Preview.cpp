@@ -118,7 +118,7 @@ juce::Image compose (const Artwork& art, const ArtworkFonts& fonts, int windowWi
 
     w.toggle (bypassed ? art.bypassOn : art.bypassOff, bypassToggle, 79, 30);
     w.toggle (art.monoOn, monoInToggle, 70, 30);
-    w.text ("v1.4.0", w.place (versionLabel).withTrimmedLeft (5), std::round (15.0f * scale), Palette::versionGrey,
+    w.text (VERSION_STRING, w.place (versionLabel).withTrimmedLeft (5), std::round (15.0f * scale), Palette::versionGrey,
             juce::Justification::centredLeft);
 
     w.knob (art.stripM, mixKnob, 0.5f, "50.00");

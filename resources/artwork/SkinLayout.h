@@ -2,50 +2,57 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Where the editor puts its controls, in pixels of the 600 x 775 skin. The
-// skin draws its frames, wells and captions around these rectangles, so they
-// must stay equal to the editor's own layout.
+#include "SkinGeometry.h"
+
+// Where the editor puts its controls, in pixels of the 600 x 775 skin: the
+// editor's own layout, as rectangles. The skin draws its frames, wells and
+// captions around these.
 namespace SkinLayout
 {
     using R = juce::Rectangle<int>;
 
-    constexpr int width = 600;
-    constexpr int height = 775;
+    inline R rect (const layout::Box& b) { return { b.x, b.y, b.w, b.h }; }
 
-    const R bypassToggle { 23, 10, 79, 30 };
-    const R monoInToggle { 102, 10, 70, 30 };
-    const R versionLabel { 499, 50, 80, 20 };
+    constexpr int width = skin::designWidth;
+    constexpr int height = skin::designHeight;
 
-    const R mixKnob  { 29, 79, 142, 183 };
-    const R dkKnob   { 217, 67, 166, 196 };
-    const R srrKnob  { 429, 79, 142, 183 };
-    const R hpfKnob  { 40, 596, 120, 150 };
-    const R volKnob  { 240, 596, 120, 150 };
-    const R lpfKnob  { 440, 596, 120, 150 };
+    const R bypassToggle = rect (layout::bypassToggle);
+    const R monoInToggle = rect (layout::monoInToggle);
+    const R versionLabel = rect (layout::versionLabel);
 
-    const R mixLockToggle { 64, 228, 16, 16 };
+    const R mixKnob = rect (layout::mixKnob);
+    const R dkKnob  = rect (layout::dkKnob);
+    const R srrKnob = rect (layout::srrKnob);
+    const R hpfKnob = rect (layout::hpfKnob);
+    const R volKnob = rect (layout::volKnob);
+    const R lpfKnob = rect (layout::lpfKnob);
+
+    const R mixLockToggle = rect (layout::mixLockToggle);
 
     // Selectors of the pad's corners A (top left), B (top right), C (bottom right), D (bottom left).
-    const R algoCombos[4] { { 25, 284, 125, 25 }, { 450, 284, 125, 25 }, { 450, 540, 125, 25 }, { 25, 540, 125, 25 } };
-    const R algoPrev[4]   { { 25, 314, 18, 13 }, { 539, 314, 18, 13 }, { 539, 522, 18, 13 }, { 25, 522, 18, 13 } };
-    const R algoNext[4]   { { 43, 314, 18, 13 }, { 557, 314, 18, 13 }, { 557, 522, 18, 13 }, { 43, 522, 18, 13 } };
+    const R algoCombos[4] { rect (layout::algoCombos[0]), rect (layout::algoCombos[1]),
+                            rect (layout::algoCombos[2]), rect (layout::algoCombos[3]) };
+    const R algoPrev[4]   { rect (layout::algoPrevButton (0)), rect (layout::algoPrevButton (1)),
+                            rect (layout::algoPrevButton (2)), rect (layout::algoPrevButton (3)) };
+    const R algoNext[4]   { rect (layout::algoNextButton (0)), rect (layout::algoNextButton (1)),
+                            rect (layout::algoNextButton (2)), rect (layout::algoNextButton (3)) };
 
-    const R blendXReadout { 70, 412, 60, 25 };
-    const R blendYReadout { 470, 412, 60, 25 };
+    const R blendXReadout = rect (layout::blendXReadout);
+    const R blendYReadout = rect (layout::blendYReadout);
 
-    const R pad { 172, 297, 255, 255 };
+    const R pad = rect (layout::pad);
 
-    const R changedMarker { 25, 745, 40, 40 };
-    const R presetPrev    { 50, 748, 25, 27 };
-    const R presetNext    { 75, 748, 25, 27 };
-    const R presetCombo   { 150, 749, 300, 25 };
-    const R saveButton    { 450, 748, 50, 27 };
-    const R diceButton    { 500, 748, 50, 27 };
+    const R changedMarker { layout::markerX, layout::markerY, 2 * layout::markerHalfSide, 2 * layout::markerHalfSide };
+    const R presetPrev  = rect (layout::presetPrevButton);
+    const R presetNext  = rect (layout::presetNextButton);
+    const R presetCombo = rect (layout::presetCombo);
+    const R saveButton  = rect (layout::saveButton);
+    const R diceButton  = rect (layout::diceButton);
 
     // A knob is a square film-strip frame at the top of its bounds (as wide as
     // the bounds) with its 60 x 20 value box centred at the bottom.
-    constexpr int knobTextBoxWidth = 60;
-    constexpr int knobTextBoxHeight = 20;
+    constexpr int knobTextBoxWidth = layout::knobTextBoxWidth;
+    constexpr int knobTextBoxHeight = layout::knobTextBoxHeight;
 
     inline R knobFrame (R knob)   { return { knob.getX(), knob.getY(), knob.getWidth(), knob.getWidth() }; }
     inline R knobTextBox (R knob)
