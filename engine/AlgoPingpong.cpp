@@ -86,7 +86,7 @@ void AlgoPingpong::doAlgo(float inL, float inR)
 
     // Into the delay line together with the gated, low-passed echoes.
     rdax(s, feedbackL * gate, feedbackR * gate, 0.456f * dk);
-    wra(s, tapLine.start, 1.0f);
+    wraSat(s, tapLine.start, 1.0f);
     clr(s);
 
     // The echoes: 51 taps, both lanes at the same places.

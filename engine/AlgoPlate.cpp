@@ -96,7 +96,7 @@ void AlgoPlate::doAlgo(float inL, float inR)
     rdax(s, Lane::L, apOut[0], 1.0f);
     rda(s, loop4Ap.end, 0.65f);
     wrap(s, loop4Ap.start, -0.65f);
-    wra(s, loop4Del.start, 1.0f);
+    wraSat(s, loop4Del.start, 1.0f);
     clr(s);
     rda(s, loop4Del.end, 1.0f);
     rdfx(s, hpState[3], hpCoef);

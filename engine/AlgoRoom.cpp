@@ -70,7 +70,7 @@ void AlgoRoom::doAlgo(float inL, float inR)
     wrap(s, loop4ApA.start, 0.1625f);
     rda(s, loop4ApB.end, -0.5f);
     wrap(s, loop4ApB.start, 0.5f);
-    wra(s, loop4Del.start, 1.0f);
+    wraSat(s, loop4Del.start, 1.0f);
     clr(s);
 
     // Output: the tail from the four loop delays, the early reflections from

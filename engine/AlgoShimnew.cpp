@@ -111,7 +111,7 @@ void AlgoShimnew::doAlgo(float inL, float inR)
     rda(s, ring23.end, kfb);
     rda(s, sec3Tail.end, -0.5f);
     wrap(s, sec3Head.start, 0.5f);
-    wra(s, ring30.start, 1.0f);
+    wraSat(s, ring30.start, 1.0f);
     clr(s);
 
     // Output: four taps around the ring, with the top end softened.

@@ -69,7 +69,11 @@ void AlgoSkynet2::doAlgo(float inL, float inR)
         sof(s, kd, 0.0f);
         rdfx(s, lpState[k], lpCoef); wrlx(s, lpState[k], -1.0f);
         rdfx(s, lowState[k], lowCoef); wrhx(s, lowState[k], -0.5f);
-        wra(s, ringDelay[(k + 1) % 4].start, 1.0f); clr(s);
+        if (k < 3)
+            wra(s, ringDelay[k + 1].start, 1.0f);
+        else
+            wraSat(s, ringDelay[0].start, 1.0f); // closes the ring
+        clr(s);
     }
 
     // Output: the fresh words of sections 0 and 1 and three taps further down the ring.

@@ -79,7 +79,7 @@ void AlgoSpring3::doAlgo(float inL, float inR)
     rda(s, r[6].end, 0.6f);
     wrap(s, r[6].start, -0.6f);
     sof(s, kd, 0.0f);
-    wra(s, r[7].start, 1.0f);
+    wraSat(s, r[7].start, 1.0f);
 
     // Output: both halves as they enter their delays.
     rdax(s, halfA, 1.0f);

@@ -35,7 +35,7 @@ struct FigureEightTank
         rda(s, halfBAp.end, apGain);
         wrap(s, halfBAp.start, -apGain);
         sof(s, kd, 0.0f);
-        wra(s, halfBDel.start, 1.0f);
+        wraSat(s, halfBDel.start, 1.0f);
 
         rdax(s, halfA, 1.0f);
         sof(s, outGain, 0.0f);

@@ -1,9 +1,11 @@
 #pragma once
 // Software model of one FV-1 processor state and the operations in which the
-// algorithms write their per-sample programs. 32-bit float throughout; nothing
-// saturates. Each operation acts on one lane (Lane::L or Lane::R); the two-lane
-// forms run the left lane, then the right lane.
+// algorithms write their per-sample programs. 32-bit float throughout; only
+// the words that close feedback loops saturate (wraSat), far above any level a
+// sound program reaches. Each operation acts on one lane (Lane::L or Lane::R);
+// the two-lane forms run the left lane, then the right lane.
 
+#include <cmath>
 #include <cstdint>
 
 #include "Tables.h"
@@ -76,6 +78,23 @@ struct Fv1
 
 namespace fv1
 {
+// The chip's memory words saturate; a float model's do not, so a loop whose
+// gain passes 1 would grow without end. Each program stores the word that
+// closes a feedback loop with wraSat, which saturates it here: such a loop
+// then sustains at a steady level, and every other word stays bounded, since
+// the loops left (all-passes, swept copies) do not amplify. The limit lies
+// far above any word a sound program stores (full-scale input: about 17 at
+// most), so their results do not change. A NaN passes unchanged, for the
+// engine's recovery to see.
+constexpr float kMemoryLimit = 64.0f;
+
+inline float saturate(float x)
+{
+    if (__builtin_expect(std::fabs(x) > kMemoryLimit, 0))
+        return std::copysign(kMemoryLimit, x);
+    return x;
+}
+
 // ---- per-state steps -------------------------------------------------------
 
 // Moves the base pointer back one word; address a then reads what address 0 got a clocks ago.
@@ -264,6 +283,20 @@ inline void wra(Fv1& s, uint32_t aL, uint32_t aR, float k)
     right.acc = accR * k;
 }
 inline void wra(Fv1& s, uint32_t a, float k) { wra(s, a, a, k); }
+
+// wra for the word that closes a feedback loop: stored saturated.
+inline void wraSat(Fv1& s, uint32_t aL, uint32_t aR, float k)
+{
+    Fv1Lane& left = s.lane[0];
+    Fv1Lane& right = s.lane[1];
+    const float accL = left.acc;
+    const float accR = right.acc;
+    s.word(Lane::L, aL) = saturate(accL);
+    s.word(Lane::R, aR) = saturate(accR);
+    left.acc = accL * k;
+    right.acc = accR * k;
+}
+inline void wraSat(Fv1& s, uint32_t a, float k) { wraSat(s, a, a, k); }
 
 inline void wrap(Fv1& s, uint32_t aL, uint32_t aR, float k)
 {

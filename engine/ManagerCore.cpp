@@ -11,6 +11,13 @@ namespace
 {
 bool finite(float x) { return std::isfinite(x); }
 
+// Input below this (-96 dBFS, where the algorithms' own input followers stop)
+// counts as none: a loop that grows under a noise floor is held like one that
+// grows in silence.
+constexpr float kHeard = 1.52587890625e-05f;
+
+bool heard(float l, float r) { return std::fabs(l) > kHeard || std::fabs(r) > kHeard; }
+
 uint32_t bitsOf(float x)
 {
     uint32_t u;
@@ -40,6 +47,15 @@ ManagerCore::~ManagerCore()
 
 void ManagerCore::prepare()
 {
+    // No memory can be sized for a rate that is missing, negative, not a
+    // number or beyond the largest one (the size would overflow): refuse it
+    // before any layout is computed, and leave every state as it is.
+    const bool usable = sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate
+                        && ratio >= kMinSampleRate / 48000.0f && ratio <= kMaxSampleRate / 48000.0f;
+    sized = usable;
+    if (!usable)
+        return;
+
     // Memory need: the largest layout of the twelve classes at the new ratio.
     uint32_t n = 0;
     for (int r = 0; r < kNumAlgos; ++r)
@@ -72,7 +88,49 @@ void ManagerCore::prepare()
         spareCleared[k] = memSize;
     }
     sparesDirty = false;
+    holdRelease = std::max(1, static_cast<int32_t>(0.1f * sampleRate));
+    resetCeilings();
     reinitFlag.exchange(1);
+}
+
+void ManagerCore::resetCeilings()
+{
+    cornerPeak = 0.0f;
+    for (int32_t& left : cornerHoldLeft)
+        left = 0;
+    anyCornerHeld = false;
+    wetCeiling = OutputCeiling {};
+}
+
+// The corners' ceiling where some corner is held or no input is heard (the
+// usual case, input heard and nothing held, only follows the peak). A corner
+// is first held only while the wet signal is held too, so a tail that keeps
+// the wet signal under its ceiling is never touched; once held, it stays held
+// as OutputCeiling says.
+void ManagerCore::holdCorners(bool heard)
+{
+    const float ceiling = OutputCeiling::over(cornerPeak);
+    anyCornerHeld = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        Fv1& s = fv1[k];
+        const float level = OutputCeiling::levelOf(s.outL, s.outR);
+        int32_t& left = cornerHoldLeft[k];
+        if (left == 0 && heard)
+        {
+            cornerPeak = std::max(cornerPeak, level);
+            continue;
+        }
+        if (level > ceiling && (left > 0 || wetCeiling.holding()))
+        {
+            left = holdRelease;
+            s.outL = OutputCeiling::clamp(s.outL, ceiling);
+            s.outR = OutputCeiling::clamp(s.outR, ceiling);
+        }
+        else if (left > 0)
+            --left;
+        anyCornerHeld = anyCornerHeld || left > 0;
+    }
 }
 
 void ManagerCore::requestAlgo(int corner, int choice)
@@ -100,6 +158,7 @@ void ManagerCore::switchBottom()
         const int slot = slotOfCorner(k);
         algos[currentAlgo[k].load()][slot]->init(this, fv1, slot);
     }
+    resetCeilings(); // new programs on cleared memories
     // Every word of the four memories becomes 0: swap in the zeroed spares
     // (finishing a spare first if the last switch was too recent for it).
     for (int k = 0; k < 4; ++k)
@@ -170,6 +229,34 @@ void ManagerCore::stepSwitch()
     }
 }
 
+inline void ManagerCore::smoothParameters()
+{
+    ParamSmoother& dk = smoothers[kDk];
+    ParamSmoother& vol = smoothers[kVol];
+    ParamSmoother& mix = smoothers[kMix];
+    ParamSmoother& lpf = smoothers[kLpf];
+    ParamSmoother& hpf = smoothers[kHpf];
+    ParamSmoother& srr = smoothers[kSrr];
+    const float next[] = { dk.stepped(), vol.stepped(), mix.stepped(), lpf.stepped(), hpf.stepped(), srr.stepped() };
+    // One test for all six: any non-finite value makes the sum non-finite.
+    if (finite(next[0] + next[1] + next[2] + next[3] + next[4] + next[5]))
+    {
+        dk.current = next[0];
+        vol.current = next[1];
+        mix.current = next[2];
+        lpf.current = next[3];
+        hpf.current = next[4];
+        srr.current = next[5];
+        return;
+    }
+    dk.take(next[0]);
+    vol.take(next[1]);
+    mix.take(next[2]);
+    lpf.take(next[3]);
+    hpf.take(next[4]);
+    srr.take(next[5]);
+}
+
 bool ManagerCore::stepWarp()
 {
     const float s = smoothers[kSrr].current;
@@ -227,12 +314,15 @@ void ManagerCore::recoverFilters()
 
 void ManagerCore::doAlgo(float inL, float inR)
 {
-    smoothers[kDk].smooth();
-    smoothers[kVol].smooth();
-    smoothers[kMix].smooth();
-    smoothers[kLpf].smooth();
-    smoothers[kHpf].smooth();
-    smoothers[kSrr].smooth();
+    if (!sized)
+    {
+        // Nothing is sized for the algorithms: the input passes, finite.
+        outL = finite(inL) ? inL : 0.0f;
+        outR = finite(inR) ? inR : 0.0f;
+        return;
+    }
+
+    smoothParameters();
     for (int j = 0; j < 4; ++j)
         weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
 
@@ -255,9 +345,20 @@ void ManagerCore::doAlgo(float inL, float inR)
     if (sparesDirty)
         clearSpareMemory();
 
-    // A non-finite input sample never reaches the algorithms or the filters.
-    const float safeL = finite(inL) ? inL : 0.0f;
-    const float safeR = finite(inR) ? inR : 0.0f;
+    // A non-finite input sample never reaches the algorithms or the filters,
+    // nor the output unless the effect is fully bypassed.
+    float safeL = inL, safeR = inR;
+    float dryL = inL, dryR = inR;
+    if (__builtin_expect(!finite(inL) || !finite(inR), 0))
+    {
+        safeL = finite(inL) ? inL : 0.0f;
+        safeR = finite(inR) ? inR : 0.0f;
+        if (bypassRamp > 0.0f)
+        {
+            dryL = safeL;
+            dryR = safeR;
+        }
+    }
     const float gr = bypassRamp * switchFade;
     const float g = gr * gr;
     const float gL = g * safeL;
@@ -269,6 +370,7 @@ void ManagerCore::doAlgo(float inL, float inR)
         algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
         algos[currentAlgo[2].load(std::memory_order_relaxed)][3]->doAlgo(gL, gR);
         algos[currentAlgo[3].load(std::memory_order_relaxed)][2]->doAlgo(gL, gR);
+        float loudest = 0.0f;
         for (Fv1& s : fv1)
         {
             if (!finite(s.outL) || !finite(s.outR))
@@ -278,6 +380,16 @@ void ManagerCore::doAlgo(float inL, float inR)
                 recovering = true;
                 reinitFlag.exchange(1);
             }
+            loudest = std::max(loudest, OutputCeiling::levelOf(s.outL, s.outR));
+        }
+        // At or below full scale nothing is held, nor raises the ceiling.
+        if (loudest > OutputCeiling::kFloor || anyCornerHeld)
+        {
+            const bool inputHeard = heard(gL, gR);
+            if (inputHeard && !anyCornerHeld)
+                cornerPeak = std::max(cornerPeak, loudest);
+            else
+                holdCorners(inputHeard);
         }
     }
 
@@ -308,7 +420,11 @@ void ManagerCore::doAlgo(float inL, float inR)
     float wetR = (yR * mix + gR * (1.0f - mix)) * g;
     if (!finite(wetL) || !finite(wetR))
         wetL = wetR = 0.0f;
+    // Once the input has stopped, the wet signal is all that is heard (the
+    // bypass crossfade only turns it down): the output's ceiling acts here.
+    if (wetCeiling.concerns(wetL, wetR, vol))
+        wetCeiling.apply(wetL, wetR, vol, heard(gL, gR), holdRelease);
 
-    outL = wetL * bypassRamp + inL * (1.0f - bypassRamp);
-    outR = wetR * bypassRamp + inR * (1.0f - bypassRamp);
+    outL = wetL * bypassRamp + dryL * (1.0f - bypassRamp);
+    outR = wetR * bypassRamp + dryR * (1.0f - bypassRamp);
 }

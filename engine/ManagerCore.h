@@ -4,7 +4,9 @@
 // algorithm switches. Links nothing of the plug-in framework; the plug-in
 // layer's Manager extends it with the parameter store and preset members.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "AlgoLib.h"
@@ -33,7 +35,77 @@ struct ParamSmoother
 
     float getTarget() const { return target.load(std::memory_order_relaxed); }
     void setTarget(float v) { target.store(v, std::memory_order_relaxed); }
-    void smooth() { current = (getTarget() - current) * coef + current; }
+    // The value one step on.
+    float stepped() const { return (getTarget() - current) * coef + current; }
+    // Takes a step's value. A non-finite value would stay so for good: the
+    // smoother takes its target again instead, or keeps its value while the
+    // target itself is not finite.
+    void take(float next)
+    {
+        if (std::isfinite(next))
+            current = next;
+        else if (const float t = getTarget(); std::isfinite(t))
+            current = t;
+    }
+};
+
+// Keeps an output that the input no longer drives from climbing past the
+// level the input drove it to: at least full scale, never above +12 dBFS.
+// Once the output has passed its ceiling it is held there, even when input
+// comes back, until it has stayed under the ceiling for the release time (a
+// waveform crosses zero on every cycle); a tail that stays below is never
+// touched.
+struct OutputCeiling
+{
+    static constexpr float kFloor = 1.0f; // full scale
+    static constexpr float kTop = 4.0f;   // +12 dBFS
+
+    // The ceiling of an output whose peak while input was heard is peak.
+    static float over(float peak) { return std::min(kTop, std::max(kFloor, peak)); }
+    static float clamp(float x, float ceiling) { return std::min(std::max(x, -ceiling), ceiling); }
+    static float levelOf(float l, float r) { return std::max(std::fabs(l), std::fabs(r)); }
+
+    float heardPeak = 0.0f; // the highest level reached while input was heard
+    float heardUnit = 0.0f; // the unit heardPeak is in
+    int32_t holdLeft = 0;   // steps the hold lasts unless the output passes the ceiling again
+
+    bool holding() const { return holdLeft > 0; }
+
+    // Whether apply() has anything to do: nothing at or below full scale is
+    // held, nor raises the ceiling. unit is what full scale is in (the level
+    // gain the output carries).
+    bool concerns(float l, float r, float unit) const { return holdLeft > 0 || levelOf(l, r) > kFloor * unit; }
+
+    // Holds the output pair (l, r) to its ceiling where it must be; the peak
+    // follows the unit when it changes. While the input drives the output
+    // and nothing is held, it only follows the output's peak.
+    void apply(float& l, float& r, float unit, bool heard, int32_t release)
+    {
+        const float level = levelOf(l, r);
+        if (unit != heardUnit)
+        {
+            if (heardUnit > 0.0f)
+                heardPeak = heardPeak / heardUnit * unit;
+            heardUnit = unit;
+        }
+        if (holdLeft == 0)
+        {
+            if (heard)
+            {
+                heardPeak = std::max(heardPeak, level);
+                return;
+            }
+        }
+        const float ceiling = std::min(kTop * unit, std::max(kFloor * unit, heardPeak));
+        if (level > ceiling)
+        {
+            holdLeft = release;
+            l = clamp(l, ceiling);
+            r = clamp(r, ceiling);
+        }
+        else if (holdLeft > 0)
+            --holdLeft;
+    }
 };
 
 enum SwitchState : int16_t
@@ -52,13 +124,24 @@ class ManagerCore
 public:
     enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
 
+    // The rates the engine sizes its memories for. The top is the highest rate
+    // audio interfaces offer; there the four states and their spares take
+    // 128 MB, and each octave above doubles that. The bottom lies far below any
+    // device's rate; tiny rates would push the oscillator increments out of
+    // their integer range.
+    static constexpr float kMinSampleRate = 1000.0f;
+    static constexpr float kMaxSampleRate = 768000.0f;
+
     ManagerCore();
     ~ManagerCore();
     ManagerCore(const ManagerCore&) = delete;
     ManagerCore& operator=(const ManagerCore&) = delete;
 
     // Sizes and clears the four delay memories for the current ratio, sets up the
-    // output filters and requests a switch. sampleRate and ratio are set before.
+    // output filters and requests a switch. sampleRate and ratio are set before;
+    // a rate outside kMinSampleRate ... kMaxSampleRate (or a ratio that does not
+    // match such a rate) is refused, and the engine passes its input until a
+    // prepare step at a usable rate.
     void prepare();
     // One stereo frame; the result is left in outL/outR.
     void doAlgo(float inL, float inR);
@@ -103,6 +186,7 @@ public:
     AbstractAlgo* algos[kNumAlgos][4];
 
 private:
+    void smoothParameters();
     void stepSwitch();
     void switchBottom();
     void clearSpareMemory();
@@ -110,6 +194,8 @@ private:
     float lowpassCutoff() const;
     void updateFilterCoefficients();
     void recoverFilters();
+    void holdCorners(bool heard);
+    void resetCeilings();
 
     // The smoothed cut-offs settle and then stay bit for bit the same, so the
     // output filters' coefficients are recomputed only when a value they come
@@ -131,4 +217,20 @@ private:
     // Set when a corner produced a non-finite output: the next switch bottom
     // also clears the algorithms' own registers.
     bool recovering = false;
+
+    // A loop whose gain passes 1 may sustain, but no output climbs past what
+    // the input drove it to (see OutputCeiling): the wet signal has that
+    // ceiling, in units of the level gain. A corner that runs away is held
+    // too, at the corners' ceiling (from the loudest corner output while
+    // input was heard), so the wet signal's ceiling need not clip the others
+    // and the held corner stays held when input comes back.
+    float cornerPeak = 0.0f;
+    int32_t cornerHoldLeft[4] = {};
+    bool anyCornerHeld = false;
+    OutputCeiling wetCeiling;
+    int32_t holdRelease = 1; // a tenth of a second in frames (in steps for the corners)
+
+    // Set by a prepare step at a usable rate, cleared by one at an unusable
+    // rate: until then no memory fits the algorithms' layouts.
+    bool sized = false;
 };

@@ -2,7 +2,9 @@
 // few seconds of seeded noise with parameter moves, an algorithm switch and a
 // bypass cycle, for several corner sets at every common rate, and over a run
 // of switches back to back. The values were recorded from the engine as first
-// written, before it was made faster. Any change that moves a single bit of
+// written, before it was made faster; the session values again when the two
+// frames whose input is not finite (at 0.9 s and 1.3 s) became finite, every
+// other frame bit for bit as before. Any change that moves a single bit of
 // the output (an optimisation that reorders float arithmetic, a filter
 // coefficient cached one frame too long) fails here.
 
@@ -132,22 +134,22 @@ uint64_t run(const Case& c)
 // switches to a set that brings in the rest, so every algorithm runs at every
 // rate.
 const Case kCases[] = {
-    { "Default44k", 44100.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x868a5ffda4b4da28ull },
-    { "Default48k", 48000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0xafdceec393b967f4ull },
-    { "Default96k", 96000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x172ab0ea765d1f22ull },
-    { "Default192k", 192000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x3f94c822fc75fd13ull },
-    { "RoomPlate44k", 44100.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x4c5269c885fd65fbull },
-    { "RoomPlate48k", 48000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x491506d228063a39ull },
-    { "RoomPlate96k", 96000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x84c292afb3ad2b17ull },
-    { "RoomPlate192k", 192000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0xf47ab4e469a520e7ull },
-    { "Shimmers44k", 44100.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x9fc85154301efa34ull },
-    { "Shimmers48k", 48000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x26c7a05f47eea780ull },
-    { "Shimmers96k", 96000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0xe35a30428b077b8cull },
-    { "Shimmers192k", 192000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x920be1d9a59a0cc9ull },
-    { "Springs44k", 44100.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0xd63c44ad69198545ull },
-    { "Springs48k", 48000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x913aeb056af544abull },
-    { "Springs96k", 96000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x289ba89b25d02fd7ull },
-    { "Springs192k", 192000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x5099117950407b0aull },
+    { "Default44k", 44100.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x46eb19eeb3514b35ull },
+    { "Default48k", 48000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x3642294971e5d650ull },
+    { "Default96k", 96000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0xe0cbcf9be0261324ull },
+    { "Default192k", 192000.0f, { 4, 5, 8, 9 }, { 0, 3, 6, 7 }, 0x4d4681637a74bb98ull },
+    { "RoomPlate44k", 44100.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x69734172e61e4757ull },
+    { "RoomPlate48k", 48000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x9e305217164ac6c7ull },
+    { "RoomPlate96k", 96000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0xfd4aab30ff367ca6ull },
+    { "RoomPlate192k", 192000.0f, { 0, 1, 3, 6 }, { 1, 10, 11, 4 }, 0x4a7b6c4b3bef4ab8ull },
+    { "Shimmers44k", 44100.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x9f91537653935578ull },
+    { "Shimmers48k", 48000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0xa31fd22913d8dfb4ull },
+    { "Shimmers96k", 96000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x60f1b0372d5d8712ull },
+    { "Shimmers192k", 192000.0f, { 7, 10, 11, 8 }, { 5, 9, 6, 1 }, 0x63e7bec47572fc97ull },
+    { "Springs44k", 44100.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x2be2832ae4f1f5fdull },
+    { "Springs48k", 48000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0xdc9e0f85fcfb11dfull },
+    { "Springs96k", 96000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x2e29a3960ae28437ull },
+    { "Springs192k", 192000.0f, { 2, 1, 2, 6 }, { 3, 2, 9, 2 }, 0x3949097be8b6efe4ull },
 };
 
 // Names the case in failure messages instead of dumping its bytes.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 
 using namespace fv1;
@@ -18,6 +20,42 @@ TEST(Fv1, ClockWrapsBelowZeroAndDelaysByOneWordPerSample)
     EXPECT_EQ(t.s.lane[0].acc, 0.5f);
     EXPECT_EQ(t.s.lane[1].acc, -0.25f);
     EXPECT_EQ(t.s.lane[0].lr, 0.5f);
+}
+
+// The write that closes a feedback loop stores its word saturated at the
+// memory limit, exactly as it came below it; a NaN passes for the engine's
+// recovery to see, and the accumulator goes on unsaturated, as after wra.
+TEST(Fv1, WraSatSaturatesTheStoredWordOnly)
+{
+    const float limit = kMemoryLimit;
+    const struct { float acc, stored; } cases[] = {
+        { 0.5f, 0.5f },           { -3.25f, -3.25f },       { 63.99f, 63.99f },
+        { limit, limit },         { -limit, -limit },        { 64.5f, limit },
+        { -100.0f, -limit },      { 1e30f, limit },          { INFINITY, limit },
+        { -INFINITY, -limit },    { NAN, NAN },
+    };
+    for (const auto& c : cases)
+    {
+        TestState t(16);
+        ldax(t.s, c.acc, -c.acc);
+        wraSat(t.s, 3, 0.5f);
+        const float left = t.s.word(Lane::L, 3), right = t.s.word(Lane::R, 3);
+        if (std::isnan(c.stored))
+            EXPECT_TRUE(std::isnan(left) && std::isnan(right)) << c.acc;
+        else
+        {
+            EXPECT_EQ(left, c.stored) << c.acc;
+            EXPECT_EQ(right, -c.stored) << c.acc;
+        }
+        const float accL = t.s.lane[0].acc, accR = t.s.lane[1].acc;
+        if (std::isnan(c.acc))
+            EXPECT_TRUE(std::isnan(accL)) << c.acc;
+        else
+        {
+            EXPECT_EQ(accL, c.acc * 0.5f) << c.acc;
+            EXPECT_EQ(accR, -c.acc * 0.5f) << c.acc;
+        }
+    }
 }
 
 TEST(Fv1, AddressBelowZeroWrapsInsideMemory)

@@ -1,5 +1,10 @@
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +12,29 @@
 
 namespace
 {
-constexpr int kWarp = 9, kNoise = 10, kSilence = 11, kRoom = 0, kSkynet1 = 4, kShimdown = 8;
+constexpr int kWarp = 9, kNoise = 10, kSilence = 11, kRoom = 0, kPingpong = 3, kSkynet1 = 4, kSkynet2 = 5,
+              kShimdown = 8;
+
+// Runs body on a worker thread and waits a generous minute for it: a body that
+// hangs fails the test and ends the program instead of blocking the run (CTest
+// here waits for ever).
+template <typename Body>
+void returnsWithinAMinute(Body body)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        body();
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "did not return within a minute";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    worker.join();
+}
 }
 
 TEST(ManagerCore, MemorySizeIsAPowerOfTwoAboveTwiceTheLargestLayout)
@@ -255,6 +282,57 @@ TEST(ManagerCore, RecoversFromNonFiniteInput)
     }
 }
 
+// A non-finite input sample never reaches the output while the effect is
+// heard, not through the wet path and not through the dry one; fully
+// bypassed, the output is the input as it came, whatever it is.
+TEST(ManagerCore, NonFiniteInputNeverReachesTheOutputUnlessBypassed)
+{
+    const struct
+    {
+        const char* name;
+        float mix;
+        int bypassFrames; // frames with bypass on before the sample
+    } states[] = {
+        { "wet", 1.0f, 0 },
+        { "half dry", 0.5f, 0 },
+        { "dry", 0.0f, 0 },
+        { "bypass half way", 0.5f, 500 },
+        { "bypassed", 0.5f, 1100 },
+    };
+    const auto same = [](float out, float in) { return std::isnan(in) ? std::isnan(out) : out == in; };
+    for (const auto& st : states)
+        for (float bad : { NAN, INFINITY, -INFINITY })
+            for (int lanes = 1; lanes <= 3; ++lanes) // left, right, both
+            {
+                TestEngine e(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+                e.setTargets(0.5f, st.mix, 1.0f, 1.0f);
+                e.run(1500, 0.2f, -0.2f); // faded in
+                if (st.bypassFrames > 0)
+                {
+                    e.m->smoothers[ManagerCore::kBp].setTarget(1.0f);
+                    e.run(st.bypassFrames, 0.2f, -0.2f);
+                }
+                const bool bypassed = e.m->bypassRamp == 0.0f;
+                ASSERT_EQ(bypassed, st.bypassFrames > 1000) << st.name;
+                for (int f = 0; f < 4; ++f)
+                {
+                    const float l = f == 0 && (lanes & 1) ? bad : 0.2f;
+                    const float r = f == 0 && (lanes & 2) ? bad : -0.2f;
+                    e.m->doAlgo(l, r);
+                    if (bypassed)
+                    {
+                        EXPECT_TRUE(same(e.m->outL, l) && same(e.m->outR, r))
+                            << st.name << " " << bad << " lanes " << lanes << " frame " << f;
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR))
+                            << st.name << " " << bad << " lanes " << lanes << " frame " << f;
+                    }
+                }
+            }
+}
+
 TEST(ManagerCore, RecoversFromARunawayCorner)
 {
     TestEngine e(48000.0f, kRoom, kWarp, kWarp, kWarp);
@@ -269,4 +347,139 @@ TEST(ManagerCore, RecoversFromARunawayCorner)
         e.m->doAlgo(0.1f, 0.1f);
         ASSERT_TRUE(std::isfinite(e.m->outL) && std::isfinite(e.m->outR)) << f;
     }
+}
+
+// A smoother whose target is not finite for a while keeps its value, and takes
+// the next finite target as if nothing had happened: the engine's output is
+// bit for bit that of a twin whose target never moved.
+TEST(ManagerCore, NonFiniteSmootherTargetsLeaveNoTrace)
+{
+    const ManagerCore::SmootherIndex smoothed[] = { ManagerCore::kDk,  ManagerCore::kVol, ManagerCore::kMix,
+                                                    ManagerCore::kLpf, ManagerCore::kHpf, ManagerCore::kSrr };
+    const float next[ManagerCore::kNumSmoothers] = { 0.0f, 0.8f, 0.5f, 0.3f, 2000.0f, 300.0f, 0.9f };
+    for (ManagerCore::SmootherIndex i : smoothed)
+        for (float bad : { NAN, INFINITY, -INFINITY })
+        {
+            TestEngine a(48000.0f, kRoom, kSkynet1, kShimdown, kWarp), b(48000.0f, kRoom, kSkynet1, kShimdown, kWarp);
+            for (TestEngine* e : { &a, &b })
+                e->setTargets(0.6f, 0.7f, 1.0f, 1.2f);
+            std::mt19937 rng(9);
+            std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+            const auto frame = [&]() -> ::testing::AssertionResult {
+                const float l = d(rng), r = d(rng);
+                a.m->doAlgo(l, r);
+                b.m->doAlgo(l, r);
+                if (!std::isfinite(a.m->outL) || !std::isfinite(a.m->outR))
+                    return ::testing::AssertionFailure() << "non-finite output";
+                if (floatBits(a.m->outL) != floatBits(b.m->outL) || floatBits(a.m->outR) != floatBits(b.m->outR))
+                    return ::testing::AssertionFailure() << a.m->outL << " against " << b.m->outL;
+                return ::testing::AssertionSuccess();
+            };
+            for (int f = 0; f < 3000; ++f)
+                ASSERT_TRUE(frame()) << "settling, frame " << f; // every smoother sits on its target
+            a.m->smoothers[i].setTarget(bad);
+            for (int f = 0; f < 64; ++f)
+                ASSERT_TRUE(frame()) << "smoother " << i << " target " << bad << ", frame " << f;
+            a.m->smoothers[i].setTarget(next[i]);
+            b.m->smoothers[i].setTarget(next[i]);
+            for (int f = 0; f < 3000; ++f)
+                ASSERT_TRUE(frame()) << "smoother " << i << " after " << bad << ", frame " << f;
+            EXPECT_EQ(a.m->smoothers[i].current, b.m->smoothers[i].current) << i << " " << bad;
+        }
+}
+
+// A rate whose memory cannot be sized is refused without hanging: the engine
+// passes its input (finite) until a prepare step at a usable rate, which then
+// works exactly as on an engine that never saw the bad rate.
+TEST(ManagerCore, UnusableSampleRatesAreRefused)
+{
+    const struct
+    {
+        float rate;
+        bool usable;
+    } cases[] = {
+        { -48000.0f, false }, { 0.0f, false },       { NAN, false },       { INFINITY, false },   { -INFINITY, false },
+        { 1.0e9f, false },    { 1.0e6f, false },     { 999.0f, false },    { 1.0e-30f, false },   { 1000.0f, true },
+        { 8000.0f, true },    { 22050.0f, true },    { 44100.0f, true },   { 48000.0f, true },    { 96000.0f, true },
+        { 192000.0f, true },  { 384000.0f, true },   { 768000.0f, true },
+    };
+    const int corners[4] = { kPingpong, kRoom, kShimdown, kSkynet2 }; // the longest layouts among them
+    const auto prepared = [&](float rate) {
+        auto m = std::make_unique<ManagerCore>();
+        m->sampleRate = rate;
+        m->ratio = rate / 48000.0f; // as the processor sets it
+        for (int k = 0; k < 4; ++k)
+            m->pendingAlgo[k] = corners[k];
+        m->smoothers[ManagerCore::kVol].setTarget(1.0f);
+        m->smoothers[ManagerCore::kMix].setTarget(1.0f);
+        m->smoothers[ManagerCore::kLpf].setTarget(20000.0f);
+        m->smoothers[ManagerCore::kHpf].setTarget(20.0f);
+        m->smoothers[ManagerCore::kSrr].setTarget(1.0f);
+        for (float& w : m->weightTargets)
+            w = 0.25f;
+        m->prepare();
+        return m;
+    };
+    const auto rePrepare = [](ManagerCore& m, float rate) {
+        m.sampleRate = rate;
+        m.ratio = rate / 48000.0f;
+        m.prepare();
+    };
+
+    returnsWithinAMinute([&] {
+        for (const auto& c : cases)
+        {
+            std::mt19937 rng(7);
+            std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+            auto m = prepared(c.rate);
+            if (c.usable)
+            {
+                // The effect runs: finite output that is not the input.
+                bool wet = false;
+                for (int f = 0; f < 20000; ++f)
+                {
+                    const float l = d(rng), r = d(rng);
+                    m->doAlgo(l, r);
+                    ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
+                    wet = wet || m->outL != l;
+                }
+                EXPECT_TRUE(wet) << c.rate;
+                continue;
+            }
+            for (int f = 0; f < 2000; ++f)
+            {
+                const float l = f == 100 ? NAN : d(rng), r = f == 200 ? -INFINITY : d(rng);
+                m->doAlgo(l, r);
+                ASSERT_EQ(m->outL, std::isfinite(l) ? l : 0.0f) << c.rate << " frame " << f;
+                ASSERT_EQ(m->outR, std::isfinite(r) ? r : 0.0f) << c.rate << " frame " << f;
+            }
+            // A usable rate afterwards: the same output as an engine that only ever had it.
+            rePrepare(*m, 48000.0f);
+            auto fresh = prepared(48000.0f);
+            for (int f = 0; f < 5000; ++f)
+            {
+                const float l = d(rng), r = d(rng);
+                m->doAlgo(l, r);
+                fresh->doAlgo(l, r);
+                ASSERT_EQ(floatBits(m->outL), floatBits(fresh->outL)) << c.rate << " frame " << f;
+                ASSERT_EQ(floatBits(m->outR), floatBits(fresh->outR)) << c.rate << " frame " << f;
+            }
+            // A running engine refuses it too, passes its input, and runs again at the next usable rate.
+            rePrepare(*m, c.rate);
+            m->doAlgo(0.25f, -0.25f);
+            EXPECT_EQ(m->outL, 0.25f) << c.rate;
+            EXPECT_EQ(m->outR, -0.25f) << c.rate;
+            rePrepare(*m, 96000.0f);
+            bool wet = false;
+            for (int f = 0; f < 20000; ++f)
+            {
+                const float l = d(rng), r = d(rng);
+                m->doAlgo(l, r);
+                ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
+                wet = wet || m->outL != l;
+            }
+            EXPECT_TRUE(wet) << c.rate;
+            EXPECT_EQ(m->fv1[0].ratio, 2.0f) << c.rate;
+        }
+    });
 }
