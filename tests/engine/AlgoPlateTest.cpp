@@ -166,7 +166,7 @@ TEST(AlgoPlate, InputDiffusionMatchesFourAllPassesPerLane)
         PlateRig r(rate, 0.0f);
         const AlgoPlate& p = r.plate;
         const AlgoMem* aps[4] = { &p.inAp1, &p.inAp2, &p.inAp3, &p.inAp4 };
-        const AlgoConst* shorter[4] = { &p.inAp1Short, &p.inAp2Short, &p.inAp3Short, &p.inAp4Short };
+        const AlgoConst* shorter[4] = { &p.rightAp1, &p.rightAp2, &p.rightAp3, &p.rightAp4 };
         const int window = static_cast<int>(2700.0f * r.m->ratio);
 
         std::vector<float> line[2][4];
@@ -329,8 +329,8 @@ TEST(AlgoPlate, SweptReadsFollowTheirOscillatorBlocks)
             // Word i holds i after the clock, so the interpolated read returns its own position.
             const float posL = (outs[blockL[j]] + 1.0f) * s.ratio;
             const float posR = (outs[blockL[j] + 2] + 1.0f) * s.ratio;
-            EXPECT_NEAR(s.word(Lane::L, aps[j]->start + p.sweepWrite.scaled), posL, 1e-3f);
-            EXPECT_NEAR(s.word(Lane::R, aps[j]->start + p.sweepWrite.scaled), posR, 1e-3f);
+            EXPECT_NEAR(s.word(Lane::L, aps[j]->start + p.sweepBack.scaled), posL, 1e-3f);
+            EXPECT_NEAR(s.word(Lane::R, aps[j]->start + p.sweepBack.scaled), posR, 1e-3f);
         }
     }
 }
