@@ -28,5 +28,5 @@ public:
     AlgoConst rightAp3 { *this, 38.0f };
     AlgoConst rightAp4 { *this, 44.0f };
     // Where the swept head of each tank delay is written back.
-    AlgoConst sweepWrite { *this, 138.0f };
+    AlgoConst sweepBack { *this, 138.0f };
 };

@@ -338,7 +338,7 @@ TEST(AlgoSkynet, SweptReadsUseSineTimesRatio)
             if (algo == kSkynet1)
             {
                 AlgoSkynet1& a = r.sky1();
-                const uint32_t back = a.sweepWrite.scaled;
+                const uint32_t back = a.sweepBack.scaled;
                 transfers = { { a.halfADel.start, a.halfADel.start + back, 0 },
                               { a.halfBDel.start, a.halfBDel.start + back, 1 } };
             }
