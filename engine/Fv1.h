@@ -209,6 +209,15 @@ inline void wra(Fv1& s, Lane l, uint32_t a, float k)
     r.acc = acc * k;
 }
 
+// wra for the word that closes a feedback loop: stored saturated.
+inline void wraSat(Fv1& s, Lane l, uint32_t a, float k)
+{
+    auto& r = s.regs(l);
+    const float acc = r.acc;
+    s.word(l, a) = saturate(acc);
+    r.acc = acc * k;
+}
+
 inline void wrap(Fv1& s, Lane l, uint32_t a, float k)
 {
     auto& r = s.regs(l);
