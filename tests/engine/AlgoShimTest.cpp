@@ -21,35 +21,7 @@ constexpr int kShimdown = 8;
 constexpr int kSilence = 11;
 constexpr int kShimIndices[] = { kShimnew, kShim2, kShimdown };
 
-// Repeatable white noise in -amp ... amp.
-struct Noise
-{
-    uint32_t x = 0x12345678u;
-    float next(float amp)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return (static_cast<float>(x >> 8) * (1.0f / 8388608.0f) - 1.0f) * amp;
-    }
-};
-
-// An engine prepared at a rate, and one of its algorithm instances bound to
-// FV-1 slot 0 and driven directly with decay dk, so a non-finite output is
-// seen as it is rather than caught by the engine.
-struct Rig
-{
-    TestEngine e;
-    AbstractAlgo& algo;
-
-    Rig(float rate, int index, float dk) : e(rate), algo(*e.m->algos[index][0])
-    {
-        e.m->smoothers[ManagerCore::kDk].current = dk;
-        algo.init(e.m.get(), e.m->fv1, 0);
-    }
-    Fv1& s() { return e.m->fv1[0]; }
-    void clearMemory() { std::fill(s().mem, s().mem + s().memSize, 0.0f); }
-};
+using Rig = AlgoRig<>;
 
 // Power of x near frequency hz, summed over Hann-windowed frames of 1024
 // samples (Goertzel). The frames are shorter than a transposer cycle, so the
@@ -208,7 +180,7 @@ TEST(ShimSetup, RegionsConstantsAndMemoryAt48k)
     };
     for (const Case& c : cases)
     {
-        Rig r(48000.0f, c.index, 0.5f);
+        Rig r(c.index, 48000.0f, 0.5f);
         const AbstractAlgo& a = r.algo;
         ASSERT_EQ(a.numMems, c.lengths.size()) << c.index;
         ASSERT_EQ(a.numConsts, c.consts.size()) << c.index;
@@ -283,7 +255,7 @@ TEST(ShimSetup, SineRatesAndDepths)
     };
     for (const Case& c : cases)
     {
-        Rig r(48000.0f, c.index, 0.5f);
+        Rig r(c.index, 48000.0f, 0.5f);
         const Fv1& s = r.s();
         EXPECT_EQ(s.sine[0].inc, c.inc0) << c.index;
         EXPECT_EQ(s.sine[2].inc, c.inc0) << c.index;
@@ -299,7 +271,7 @@ TEST(ShimSetup, ShimdownLowpassesFollowTheSampleRate)
 {
     for (float rate : { 44100.0f, 48000.0f })
     {
-        Rig r(rate, kShimdown, 0.5f);
+        Rig r(kShimdown, rate, 0.5f);
         const auto& a = static_cast<AlgoShimdown&>(r.algo);
         const float expected = 1.0f - std::exp((5800.0f * -kTwoPi) / rate);
         EXPECT_EQ(a.lowpassA.coef, expected) << rate;
@@ -340,7 +312,7 @@ TEST(ShimSound, TransposersShiftByAnOctave)
     {
         for (const Case& c : cases)
         {
-            Rig r(rate, c.index, 0.5f);
+            Rig r(c.index, rate, 0.5f);
             std::vector<float> heard;
             for (int n = 0; n < 40000; ++n)
             {
@@ -371,12 +343,12 @@ TEST(ShimSound, LanesStaySeparate)
         {
             for (int lane = 0; lane < 2; ++lane)
             {
-                Rig r(rate, index, 0.7f);
-                Noise noise;
+                Rig r(index, rate, 0.7f);
+                Noise noise { 0x12345678u, 0.5f };
                 float heard = 0.0f, leaked = 0.0f;
                 for (int n = 0; n < 20000; ++n)
                 {
-                    const float x = n < 10000 ? noise.next(0.5f) : 0.0f;
+                    const float x = n < 10000 ? noise.next() : 0.0f;
                     r.algo.doAlgo(lane == 0 ? x : 0.0f, lane == 1 ? x : 0.0f);
                     heard = std::max(heard, std::fabs(lane == 0 ? r.s().outL : r.s().outR));
                     leaked = std::max(leaked, std::fabs(lane == 0 ? r.s().outR : r.s().outL));
@@ -398,16 +370,16 @@ TEST(ShimSound, NoiseThenSilenceStaysFiniteAndBounded)
         {
             for (float dk : { 0.0f, 0.5f, 0.9f })
             {
-                Rig r(rate, index, dk);
-                Noise noise;
+                Rig r(index, rate, dk);
+                Noise noise { 0x12345678u, 0.5f };
                 const int noiseLength = static_cast<int>(rate);
                 const int total = static_cast<int>(rate * 6.0f);
                 float peak = 0.0f, lastSecondPeak = 0.0f;
                 bool finite = true;
                 for (int n = 0; n < total; ++n)
                 {
-                    const float l = n < noiseLength ? noise.next(0.5f) : 0.0f;
-                    const float rr = n < noiseLength ? noise.next(0.5f) : 0.0f;
+                    const float l = n < noiseLength ? noise.next() : 0.0f;
+                    const float rr = n < noiseLength ? noise.next() : 0.0f;
                     r.algo.doAlgo(l, rr);
                     const float out = std::max(std::fabs(r.s().outL), std::fabs(r.s().outR));
                     finite = finite && std::isfinite(r.s().outL) && std::isfinite(r.s().outR);
@@ -429,13 +401,13 @@ TEST(ShimSound, NoiseThenSilenceStaysFiniteAndBounded)
 // input stops the tail is still there at a good fraction of its start.
 TEST(ShimSound, ShimnewRingsOnAtFullDecay)
 {
-    Rig r(48000.0f, kShimnew, 1.0f);
-    Noise noise;
+    Rig r(kShimnew, 48000.0f, 1.0f);
+    Noise noise { 0x12345678u, 0.5f };
     auto rms = [&](int frames, bool withInput) {
         double sum = 0.0;
         for (int n = 0; n < frames; ++n)
         {
-            const float x = withInput ? noise.next(0.5f) : 0.0f;
+            const float x = withInput ? noise.next() : 0.0f;
             r.algo.doAlgo(x, x);
             sum += static_cast<double>(r.s().outL) * r.s().outL;
         }
@@ -458,10 +430,10 @@ TEST(ShimSound, ClearedRegistersAndMemoryGiveSilence)
     {
         for (bool clear : { false, true })
         {
-            Rig r(48000.0f, index, 0.5f);
-            Noise noise;
+            Rig r(index, 48000.0f, 0.5f);
+            Noise noise { 0x12345678u, 0.5f };
             for (int n = 0; n < 6000; ++n)
-                r.algo.doAlgo(noise.next(0.5f), noise.next(0.5f));
+                r.algo.doAlgo(noise.next(), noise.next());
             if (clear)
                 r.algo.clearRegisters();
             r.clearMemory();
@@ -499,12 +471,12 @@ TEST(ShimEngine, RunsInEveryCorner)
             e.m->smoothers[ManagerCore::kSrr].current = 1.0f;
             for (float& stage : e.m->srrStages)
                 stage = 1.0f;
-            Noise noise;
+            Noise noise { 0x12345678u, 0.5f };
             float loudest = 0.0f, cornerLoudest = 0.0f;
             bool finite = true;
             for (int n = 0; n < 12000; ++n)
             {
-                const float x = noise.next(0.5f);
+                const float x = noise.next();
                 e.m->doAlgo(x, -x);
                 finite = finite && std::isfinite(e.m->outL) && std::isfinite(e.m->outR);
                 loudest = std::max(loudest, std::fabs(e.m->outL));

@@ -12,40 +12,7 @@ namespace
 {
 constexpr int kSpring = 2; // selector index of CAN
 
-// One instance run directly on its own state, at a rate and a decay.
-struct SpringRig
-{
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    Fv1 states[4];
-    AlgoSpring3 algo;
-    int slot;
-
-    explicit SpringRig(float rate, float dk = 0.5f, int slotIndex = 0) : slot(slotIndex)
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        state().ratio = m->ratio;
-        algo.init(m.get(), states, slot);
-        giveMemory(state(), algo.memWords);
-    }
-
-    Fv1& state() { return states[slot]; }
-
-    // Stops the sine blocks at fixed lookup positions: the left lane's blocks
-    // (0, 1) at left, the right lane's (2, 3) at right.
-    void holdSines(uint32_t left, uint32_t right)
-    {
-        for (int b = 0; b < 4; ++b)
-        {
-            SineLfo& o = state().sine[b];
-            const uint32_t p = b < 2 ? left : right;
-            o.inc = 0;
-            o.phase = p - o.offset;
-            o.out = static_cast<float>(sineLookup(p)) * o.scale;
-        }
-    }
-};
+using SpringRig = AlgoRig<AlgoSpring3>;
 
 constexpr uint32_t kSineLow = 0xC0000000u;  // lookup 0: the sweep reads right at the delay's start
 constexpr uint32_t kSineMid = 0x00000000u;  // lookup 32768: half the depth
@@ -155,7 +122,7 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        SpringRig rig(c.rate);
+        SpringRig rig(kSpring, c.rate, 0.5f);
         const AlgoSpring3& a = rig.algo;
         EXPECT_EQ(a.memWords, c.memWords);
         EXPECT_EQ(a.numMems, 0u);
@@ -171,7 +138,7 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
         EXPECT_EQ(a.regions[47].end + 1, a.memWords);
     }
 
-    SpringRig rig(48000.0f);
+    SpringRig rig(kSpring, 48000.0f, 0.5f);
     const AlgoSpring3& a = rig.algo;
     EXPECT_EQ(a.regions[0].end, 80u);
     EXPECT_EQ(a.regions[8].start, 12264u);
@@ -194,14 +161,14 @@ TEST(AlgoSpring3, OscillatorSetUpAtEachRateKeepsPhasesAndOutputs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        SpringRig rig(c.rate);
-        Fv1& s = rig.state();
+        SpringRig rig(kSpring, c.rate, 0.5f);
+        Fv1& s = rig.s();
         for (int b = 0; b < 4; ++b)
         {
             s.sine[b].phase = 0x12345678u * static_cast<uint32_t>(b + 1);
             s.sine[b].out = 3.0f + static_cast<float>(b);
         }
-        rig.algo.init(rig.m.get(), rig.states, rig.slot);
+        rig.algo.init(rig.m.get(), rig.m->fv1, rig.slot);
 
         const float ratio = c.rate / 48000.0f;
         const uint32_t inc[4] = { c.inc0, c.inc1, c.inc0, c.inc1 };
@@ -241,10 +208,10 @@ TEST(AlgoSpring3, ImpulseReturnsAfterTheSweptDelayOnItsOwnLaneOnly)
         for (bool right : { false, true })
         {
             SCOPED_TRACE(testing::Message() << c.rate << (c.held ? " held" : " running") << (right ? " R" : " L"));
-            SpringRig rig(c.rate);
+            SpringRig rig(kSpring, c.rate, 0.5f);
             if (c.held)
                 rig.holdSines(kSineMid, kSineMid);
-            Fv1& s = rig.state();
+            Fv1& s = rig.s();
             const int frames = c.held ? c.firstNonZero + 1 : static_cast<int>(c.rate) * 2;
             int first = -1;
             bool otherLaneSilent = true;
@@ -281,7 +248,7 @@ TEST(AlgoSpring3, FirstReturnLevelFollowsDecay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "dk " << c.dk << " index " << c.index);
-        SpringRig rig(48000.0f, c.dk);
+        SpringRig rig(kSpring, 48000.0f, c.dk);
         rig.holdSines(c.sine, c.sine);
         const float inL = 1.0f, inR = -0.5f;
         for (int t = 0; t <= c.index; ++t)
@@ -292,8 +259,8 @@ TEST(AlgoSpring3, FirstReturnLevelFollowsDecay)
         const double g = inputGain(c.dk);
         const double diffused = g * (std::pow(0.85, 40) - 0.25) * std::pow(0.6, 4);
         const double expected = firstReturnGain(c.dk) * diffused * c.weight;
-        EXPECT_NEAR(rig.state().outL, expected * inL, std::fabs(expected) * 1e-5);
-        EXPECT_NEAR(rig.state().outR, expected * inR, std::fabs(expected) * 1e-5);
+        EXPECT_NEAR(rig.s().outL, expected * inL, std::fabs(expected) * 1e-5);
+        EXPECT_NEAR(rig.s().outR, expected * inR, std::fabs(expected) * 1e-5);
     }
 }
 
@@ -315,9 +282,9 @@ TEST(AlgoSpring3, ImpulseResponseMatchesDelayLineModel)
                 SCOPED_TRACE(testing::Message() << rate << " sines " << std::hex << hold.left << " " << hold.right
                                                 << (right ? " R" : " L"));
                 const float dk = 0.7f;
-                SpringRig rig(rate, dk);
+                SpringRig rig(kSpring, rate, dk);
                 rig.holdSines(hold.left, hold.right);
-                Fv1& s = rig.state();
+                Fv1& s = rig.s();
                 const float posA = s.sine[right ? 2 : 0].out * s.ratio;
                 const float posB = s.sine[right ? 3 : 1].out * s.ratio;
                 const int frames = static_cast<int>(rate / 2);
@@ -346,12 +313,12 @@ TEST(AlgoSpring3, SilenceInGivesExactZerosOut)
         for (float dk : { 0.0f, 1.0f })
         {
             SCOPED_TRACE(testing::Message() << rate << " dk " << dk);
-            SpringRig rig(rate, dk);
+            SpringRig rig(kSpring, rate, dk);
             bool silent = true;
             for (int t = 0; t < static_cast<int>(rate); ++t)
             {
                 rig.algo.doAlgo(0.0f, 0.0f);
-                silent = silent && rig.state().outL == 0.0f && rig.state().outR == 0.0f;
+                silent = silent && rig.s().outL == 0.0f && rig.s().outR == 0.0f;
             }
             EXPECT_TRUE(silent);
         }
