@@ -295,6 +295,217 @@ TEST(ShimSetup, GainsAtTheEndsOfTheDecayRange)
     EXPECT_EQ(AlgoShimnew::loopGain(0.0f), 0.89f * 0.99999994f);
 }
 
+// ---- gains, sample by sample ----------------------------------------------------
+//
+// One sample on cleared memory, with an impulse in or a word placed where the
+// step reads it, and the words it writes compared with the products of the
+// coefficients along the path, in double. Every coefficient of the three
+// programs lies on one of these paths.
+
+namespace
+{
+constexpr double kTau = 6.283185307179586;
+
+double onePole(double hz) { return 1.0 - std::exp(-kTau * hz / 48000.0); }
+
+float relErr(float got, double want) { return static_cast<float>(std::fabs((got - want) / want)); }
+
+// The figure-eight tanks at the end of SHIMUP2 and SHIMDOWN.
+struct TankShim
+{
+    int index;
+    double direct;    // share of the scaled input that enters the diffusers directly
+    double loopScale; // last factor of the tank gain
+    float outGain;
+};
+constexpr TankShim kTankShims[] = { { kShim2, 0.6, 1.173, 2.5f }, { kShimdown, 0.2, 1.1686, 3.3000002f } };
+
+template <class A>
+void tankShimFirstSample(const TankShim& c)
+{
+    for (float dk : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << ", decay " << dk);
+        AlgoRig<A> r(c.index, 48000.0f, dk);
+        const A& a = r.algo;
+        const double kin = dk * -0.92 + 1.0;
+        const double kd = (0.6375 * dk + 0.3625) * c.loopScale;
+        r.step(1.0f, -0.5f);
+
+        // Fed back into the transposer: a quarter of the input through x + lowpass1860(x).
+        const double fed = 0.25 * kin * (1.0 + onePole(1860.0));
+        EXPECT_LT(relErr(r.word(Lane::L, a.pitchBuf.start), fed), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.pitchBuf.start), -0.5 * fed), 1e-6f);
+
+        // Through the four diffusers (gain 0.6, the signs alternating) into the tank.
+        const double direct = kin * c.direct;
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), direct), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp4.start), direct * -0.6 * -0.6 * -0.6), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.inAp4.start), -0.5 * direct * -0.6 * -0.6 * -0.6), 1e-6f);
+        const double diffused = direct * 0.6 * 0.6 * 0.6 * 0.6;
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfAAp.start), diffused), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfADel.start), diffused * 0.6 * kd), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfBDel.start), -diffused * 0.6 * kd), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.halfBDel.start), 0.5 * diffused * 0.6 * kd), 1e-6f);
+        // The two halves' direct paths cancel in the output.
+        EXPECT_EQ(r.s().outL, 0.0f);
+        EXPECT_EQ(r.s().outR, 0.0f);
+    }
+}
+
+// A word at the end of one tank delay enters the other half through its
+// all-pass (+0.6 into half A, -0.6 into half B) with the cross gain 0.85 and
+// the tank gain at full decay; the output is outGain times both halves.
+template <class A>
+void tankShimCrossReads(const TankShim& c)
+{
+    for (bool fromB : { true, false })
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << (fromB ? ", B into A" : ", A into B"));
+        AlgoRig<A> r(c.index, 48000.0f, 1.0f);
+        const A& a = r.algo;
+        const AlgoMem& from = fromB ? a.halfBDel : a.halfADel;
+        const AlgoMem& to = fromB ? a.halfADel : a.halfBDel;
+        r.place(from.end, 1.0f, -2.0f);
+        r.step(0.0f, 0.0f);
+        const double want = (fromB ? 1.0 : -1.0) * 0.85 * 0.6 * c.loopScale;
+        EXPECT_LT(relErr(r.word(Lane::L, to.start), want), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, to.start), -2.0 * want), 1e-6f);
+        EXPECT_EQ(r.word(Lane::L, from.start), 0.0f);
+        EXPECT_EQ(r.s().outL, r.word(Lane::L, to.start) * c.outGain);
+        EXPECT_EQ(r.s().outR, r.word(Lane::R, to.start) * c.outGain);
+    }
+}
+
+// The transposer's read (ramp 0 held at 100: the word 356 past the buffer's
+// start, whole) is fed back at 0.12 through x + lowpass1860(x) and enters the
+// diffusers whole; SHIMDOWN first smooths it by its two 5800 Hz low-passes.
+template <class A>
+void tankShimTransposerRead(int index, double smoothing)
+{
+    SCOPED_TRACE(index);
+    AlgoRig<A> r(index, 48000.0f, 0.5f);
+    const A& a = r.algo;
+    r.s().ramp[0].out = 100.0f;
+    r.place(a.pitchBuf.start + 356u, 1.0f, -0.5f);
+    r.step(0.0f, 0.0f);
+    const double read = smoothing;
+    EXPECT_LT(relErr(r.word(Lane::L, a.pitchBuf.start), 0.12 * read * (1.0 + onePole(1860.0))), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::R, a.pitchBuf.start), -0.5 * 0.12 * read * (1.0 + onePole(1860.0))), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), read), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::L, a.halfAAp.start), read * 0.6 * 0.6 * 0.6 * 0.6), 1e-6f);
+}
+} // namespace
+
+TEST(ShimGains, TankShimmersFirstSampleOfAnImpulse)
+{
+    tankShimFirstSample<AlgoShim2>(kTankShims[0]);
+    tankShimFirstSample<AlgoShimdown>(kTankShims[1]);
+}
+
+TEST(ShimGains, TankShimmersCrossReadsAndOutputGain)
+{
+    tankShimCrossReads<AlgoShim2>(kTankShims[0]);
+    tankShimCrossReads<AlgoShimdown>(kTankShims[1]);
+}
+
+TEST(ShimGains, TankShimmersFeedTheTransposerReadBackAndOn)
+{
+    tankShimTransposerRead<AlgoShim2>(kShim2, 1.0);
+    tankShimTransposerRead<AlgoShimdown>(kShimdown, onePole(5800.0) * onePole(5800.0));
+}
+
+// SHIMUP1, first sample of an impulse: half the input times kin is what the
+// first transposer hears; the input's 202 Hz high-pass passes 1 - c of a step
+// into the diffusers (gain 0.5), and the diffused input enters section 0's
+// delay. Nothing reaches the output taps yet.
+TEST(ShimGains, ShimnewFirstSampleOfAnImpulse)
+{
+    for (float dk : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE(dk);
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
+        const AlgoShimnew& a = r.algo;
+        r.step(1.0f, -0.5f);
+        const double scaled = 0.5 * (dk * -0.7 + 1.0);
+        EXPECT_LT(relErr(r.word(Lane::L, a.pitchBufA.start), scaled), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.pitchBufA.start), -0.5 * scaled), 1e-6f);
+        const double passed = scaled * (1.0 - onePole(202.0));
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), passed), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp4.start), passed * 0.125), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.ring01.start), passed * 0.0625), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.ring01.start), -0.5 * passed * 0.0625), 1e-6f);
+        EXPECT_EQ(r.s().outL, 0.0f);
+    }
+}
+
+// SHIMUP1's two transposers: the first one's read (ramp 0 at 100) goes on
+// into the second buffer and into the shimmer at 0.7, the second one's
+// (ramp 1 at 200) at 0.8; their sum enters the diffusers at a quarter.
+TEST(ShimGains, ShimnewTransposersMixIntoTheDiffusers)
+{
+    for (bool second : { false, true })
+    {
+        SCOPED_TRACE(second ? "second transposer" : "first transposer");
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
+        const AlgoShimnew& a = r.algo;
+        r.s().ramp[0].out = 100.0f;
+        r.s().ramp[1].out = 200.0f;
+        r.place(second ? a.pitchBufB.start + 456u : a.pitchBufA.start + 356u, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        EXPECT_EQ(r.word(Lane::L, a.pitchBufB.start), second ? 0.0f : 1.0f);
+        const double shimmer = 0.25 * (second ? 0.8 : 0.7);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), shimmer), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.inAp1.start), -0.5 * shimmer), 1e-6f);
+    }
+}
+
+// SHIMUP1's ring: section k reads the delay into it with the ring gain,
+// writes that into its swept all-pass and 0.5 of it into the delay to the next
+// section; section 0 alone adds the diffused input.
+TEST(ShimGains, ShimnewRingRunsSectionToSection)
+{
+    const struct { int section; AlgoMem AlgoShimnew::*from, AlgoShimnew::*head, AlgoShimnew::*to; } cases[] = {
+        { 0, &AlgoShimnew::ring30, &AlgoShimnew::sec0Head, &AlgoShimnew::ring01 },
+        { 1, &AlgoShimnew::ring01, &AlgoShimnew::sec1Head, &AlgoShimnew::ring12 },
+        { 2, &AlgoShimnew::ring12, &AlgoShimnew::sec2Head, &AlgoShimnew::ring23 },
+        { 3, &AlgoShimnew::ring23, &AlgoShimnew::sec3Head, &AlgoShimnew::ring30 },
+    };
+    for (float dk : { 0.0f, 1.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "decay " << dk << ", section " << c.section);
+            AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
+            const AlgoShimnew& a = r.algo;
+            r.place((a.*c.from).end, 1.0f, 2.0f);
+            r.step(0.0f, 0.0f);
+            const double kfb = (0.11 * dk + 0.89) * 0.99999994;
+            EXPECT_LT(relErr(r.word(Lane::L, (a.*c.head).start), kfb), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::L, (a.*c.to).start), kfb * 0.5), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::R, (a.*c.to).start), 2.0 * kfb * 0.5), 1e-6f);
+        }
+}
+
+// SHIMUP1's output: each of the four ring taps at 0.45, through the 9241 Hz
+// low-pass from rest, times 1.4 and 2.
+TEST(ShimGains, ShimnewOutputTaps)
+{
+    const struct { AlgoMem AlgoShimnew::*ring; uint32_t tap; } cases[] = {
+        { &AlgoShimnew::ring01, 1807u }, { &AlgoShimnew::ring12, 1946u },
+        { &AlgoShimnew::ring23, 1498u }, { &AlgoShimnew::ring30, 2784u },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tap);
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
+        r.place((r.algo.*c.ring).start + c.tap, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        const double want = 0.45 * onePole(9241.0) * 1.4 * 2.0;
+        EXPECT_LT(relErr(r.s().outL, want), 1e-6f);
+        EXPECT_LT(relErr(r.s().outR, -0.5 * want), 1e-6f);
+    }
+}
+
 // ---- sound --------------------------------------------------------------------
 
 // A 1 kHz tone comes out of the transposers an octave up (SHIMUP2, and the
