@@ -12,6 +12,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoPlateTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Damping registers, [loop][lane]: loop 1 left, loop 1 right, loop 2 left, ...
     float lpState[4][2] = {};
     float hpState[4][2] = {};

@@ -18,6 +18,12 @@ public:
         uint32_t end = 0;   // start + truncated length: reads the full delay
     };
 
+    void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
+    void doAlgo(float inL, float inR) override;
+
+private:
+    friend struct AlgoSpring3TestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     static constexpr int kNumRegions = 48;
 
     // Region lengths, samples at 48 kHz, in layout order.
@@ -44,9 +50,6 @@ public:
     // The first region of the dispersion chain; the chain runs to the last region.
     static constexpr int kFirstChainRegion = 8;
 
-    void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
-    void doAlgo(float inL, float inR) override;
-
     Region regions[kNumRegions];
     // The regions by their parts, in layout order.
     const Region& inAp1 = regions[0];
@@ -58,7 +61,6 @@ public:
     const Region& halfBAp = regions[6];
     const Region& halfBDel = regions[7];
 
-private:
     // Back to back from word 0, each truncated length plus one word; sets memWords.
     void layoutRegions();
 };

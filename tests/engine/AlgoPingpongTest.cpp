@@ -39,7 +39,8 @@ std::set<int> reachable(const int (&d)[4], int n)
 
 TEST(AlgoPingpong, TablesAreCopiedExactly)
 {
-    AlgoPingpong a;
+    AlgoPingpong pingpong;
+    const auto a = inside(pingpong);
     float gainSum = 0.0f, tapSum = 0.0f, weighted = 0.0f;
     for (int i = 0; i < 51; ++i)
     {
@@ -76,12 +77,12 @@ TEST(AlgoPingpong, LayoutAtEachRate)
     {
         Rig r(kPingpong, c.rate, 0.0f);
         EXPECT_EQ(r.algo.memWords, c.memWords) << c.rate;
-        EXPECT_EQ(r.algo.tapLine.start, 0u) << c.rate;
-        EXPECT_EQ(r.algo.tapLine.end, c.tapEnd) << c.rate;
+        EXPECT_EQ(r.in().tapLine.start, 0u) << c.rate;
+        EXPECT_EQ(r.in().tapLine.end, c.tapEnd) << c.rate;
     }
 
     Rig r(kPingpong, 48000.0f, 0.0f);
-    const AlgoMem* ap[4] = { &r.algo.ap1, &r.algo.ap2, &r.algo.ap3, &r.algo.ap4 };
+    const AlgoMem* ap[4] = { &r.in().ap1, &r.in().ap2, &r.in().ap3, &r.in().ap4 };
     const uint32_t starts[4] = { 96001, 97810, 99213, 100335 };
     const uint32_t lengths[4] = { 1808, 1402, 1121, 470 };
     for (int j = 0; j < 4; ++j)
@@ -89,8 +90,8 @@ TEST(AlgoPingpong, LayoutAtEachRate)
         EXPECT_EQ(ap[j]->start, starts[j]) << j;
         EXPECT_EQ(ap[j]->scaledLength, lengths[j]) << j;
     }
-    EXPECT_EQ(r.algo.rightAp1.scaled, 235u);
-    EXPECT_EQ(r.algo.rightAp4.scaled, 124u);
+    EXPECT_EQ(r.in().rightAp1.scaled, 235u);
+    EXPECT_EQ(r.in().rightAp4.scaled, 124u);
 }
 
 // This algorithm has the largest layout of the twelve, so it sets the size of
@@ -111,26 +112,26 @@ TEST(AlgoPingpong, EngineMemorySizeAtEachRate)
 TEST(AlgoPingpong, InitSetsLowpassAndKeepsTheRunningState)
 {
     Rig r(kPingpong, 48000.0f, 0.0f);
-    EXPECT_EQ(r.algo.lpCoef, 1.0f - std::exp(-9047.787f / 48000.0f));
+    EXPECT_EQ(r.in().lpCoef, 1.0f - std::exp(-9047.787f / 48000.0f));
 
-    r.algo.dkSmoothed = 0.75f;
-    r.algo.feedbackL = 0.5f;
-    r.algo.feedbackR = -0.5f;
-    r.algo.inputPeak = 0.25f;
-    r.algo.gate = 0.125f;
-    r.algo.lpStateL = 0.3f;
-    r.algo.lpStateR = -0.3f;
+    r.in().dkSmoothed = 0.75f;
+    r.in().feedbackL = 0.5f;
+    r.in().feedbackR = -0.5f;
+    r.in().inputPeak = 0.25f;
+    r.in().gate = 0.125f;
+    r.in().lpStateL = 0.3f;
+    r.in().lpStateR = -0.3f;
     r.m->ratio = 2.0f;
     r.algo.init(r.m.get(), r.m->fv1, 0);
 
-    EXPECT_EQ(r.algo.lpCoef, 1.0f - std::exp(-9047.787f / (48000.0f * 2.0f)));
-    EXPECT_EQ(r.algo.lpStateL, 0.0f);
-    EXPECT_EQ(r.algo.lpStateR, 0.0f);
-    EXPECT_EQ(r.algo.dkSmoothed, 0.75f);
-    EXPECT_EQ(r.algo.feedbackL, 0.5f);
-    EXPECT_EQ(r.algo.feedbackR, -0.5f);
-    EXPECT_EQ(r.algo.inputPeak, 0.25f);
-    EXPECT_EQ(r.algo.gate, 0.125f);
+    EXPECT_EQ(r.in().lpCoef, 1.0f - std::exp(-9047.787f / (48000.0f * 2.0f)));
+    EXPECT_EQ(r.in().lpStateL, 0.0f);
+    EXPECT_EQ(r.in().lpStateR, 0.0f);
+    EXPECT_EQ(r.in().dkSmoothed, 0.75f);
+    EXPECT_EQ(r.in().feedbackL, 0.5f);
+    EXPECT_EQ(r.in().feedbackR, -0.5f);
+    EXPECT_EQ(r.in().inputPeak, 0.25f);
+    EXPECT_EQ(r.in().gate, 0.125f);
 }
 
 // With the taps spread fully, a word planted where one tap reads comes out
@@ -146,8 +147,8 @@ TEST(AlgoPingpong, TapAddressesAtFullDecay)
     for (auto c : cases)
     {
         Rig r(kPingpong, c.rate, 1.0f);
-        r.algo.dkSmoothed = 1.0f;
-        const float unit = r.algo.gains[c.tap] * r.algo.lpCoef * 1.25f;
+        r.in().dkSmoothed = 1.0f;
+        const float unit = r.in().gains[c.tap] * r.in().lpCoef * 1.25f;
 
         r.place(c.address, 1.0f, -1.0f);
         r.algo.doAlgo(0.0f, 0.0f);
@@ -155,8 +156,8 @@ TEST(AlgoPingpong, TapAddressesAtFullDecay)
         EXPECT_EQ(r.s().outR, -unit) << c.rate << " tap " << c.tap;
 
         r.clearMemory();
-        r.algo.lpStateL = r.algo.lpStateR = 0.0f;
-        r.algo.feedbackL = r.algo.feedbackR = 0.0f;
+        r.in().lpStateL = r.in().lpStateR = 0.0f;
+        r.in().feedbackL = r.in().feedbackR = 0.0f;
         r.place(c.address + 1, 1.0f, 1.0f);
         r.algo.doAlgo(0.0f, 0.0f);
         EXPECT_EQ(r.s().outL, 0.0f) << c.rate << " tap " << c.tap;
@@ -168,17 +169,17 @@ TEST(AlgoPingpong, TapsStayInsideTheLineAndCollapseAtZeroDecay)
     for (float rate : { 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
     {
         Rig r(kPingpong, rate, 1.0f);
-        r.algo.dkSmoothed = 1.0f;
+        r.in().dkSmoothed = 1.0f;
         r.algo.doAlgo(0.0f, 0.0f);
-        const float length = static_cast<float>(r.algo.tapLine.scaledLength);
+        const float length = static_cast<float>(r.in().tapLine.scaledLength);
         for (int i = 0; i < 51; ++i)
-            EXPECT_LE(std::trunc(r.algo.scaledTaps[i]), length) << rate << " tap " << i;
+            EXPECT_LE(std::trunc(r.in().scaledTaps[i]), length) << rate << " tap " << i;
 
-        r.algo.dkSmoothed = 0.0f;
+        r.in().dkSmoothed = 0.0f;
         r.setDecay(0.0f);
         r.algo.doAlgo(0.0f, 0.0f);
         for (int i = 0; i < 51; ++i)
-            EXPECT_EQ(r.algo.scaledTaps[i], 0.0f) << rate << " tap " << i;
+            EXPECT_EQ(r.in().scaledTaps[i], 0.0f) << rate << " tap " << i;
     }
 }
 
@@ -195,10 +196,10 @@ TEST(AlgoPingpong, ZeroDecayOutputIsTheLowpassedDiffuserOutput)
         for (int n = 0; n < 6000; ++n)
         {
             r.algo.doAlgo(u(gen), u(gen));
-            const float wL = r.s().word(Lane::L, r.algo.tapLine.start);
-            const float wR = r.s().word(Lane::R, r.algo.tapLine.start);
-            yL = (wL - yL) * r.algo.lpCoef + yL;
-            yR = (wR - yR) * r.algo.lpCoef + yR;
+            const float wL = r.s().word(Lane::L, r.in().tapLine.start);
+            const float wR = r.s().word(Lane::R, r.in().tapLine.start);
+            yL = (wL - yL) * r.in().lpCoef + yL;
+            yR = (wR - yR) * r.in().lpCoef + yR;
             ASSERT_EQ(r.s().outL, yL * 1.25f) << rate << " sample " << n;
             ASSERT_EQ(r.s().outR, yR * 1.25f) << rate << " sample " << n;
         }
@@ -221,9 +222,9 @@ TEST(AlgoPingpong, DiffuserDelaysPerLane)
         for (int i = 0; i <= n; ++i)
         {
             r.algo.doAlgo(i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f);
-            if (r.s().word(Lane::L, r.algo.tapLine.start) != 0.0f)
+            if (r.s().word(Lane::L, r.in().tapLine.start) != 0.0f)
                 hitL.insert(i);
-            if (r.s().word(Lane::R, r.algo.tapLine.start) != 0.0f)
+            if (r.s().word(Lane::R, r.in().tapLine.start) != 0.0f)
                 hitR.insert(i);
         }
         EXPECT_EQ(hitL, reachable(c.left, n)) << c.rate;
@@ -248,11 +249,11 @@ TEST(AlgoPingpong, GateOpensStrictlyAboveThresholdAndFadesSlowly)
     for (auto c : cases)
     {
         Rig r(kPingpong, 48000.0f, 0.0f);
-        r.algo.inputPeak = c.peak;
-        r.algo.gate = c.gate;
+        r.in().inputPeak = c.peak;
+        r.in().gate = c.gate;
         r.algo.doAlgo(c.inL, c.inR);
-        EXPECT_EQ(r.algo.inputPeak, c.wantPeak) << c.inL << " " << c.inR;
-        EXPECT_EQ(r.algo.gate, c.wantGate) << c.inL << " " << c.inR;
+        EXPECT_EQ(r.in().inputPeak, c.wantPeak) << c.inL << " " << c.inR;
+        EXPECT_EQ(r.in().gate, c.wantGate) << c.inL << " " << c.inR;
     }
 }
 
@@ -262,10 +263,10 @@ TEST(AlgoPingpong, TapSmootherGlides)
 {
     Rig r(kPingpong, 48000.0f, 1.0f);
     r.algo.doAlgo(0.0f, 0.0f);
-    EXPECT_EQ(r.algo.dkSmoothed, 8.2e-5f * 4.0f);
+    EXPECT_EQ(r.in().dkSmoothed, 8.2e-5f * 4.0f);
     for (int n = 1; n < 3049; ++n)
         r.algo.doAlgo(0.0f, 0.0f);
-    EXPECT_NEAR(r.algo.dkSmoothed, 1.0f - std::exp(-1.0f), 1e-3f);
+    EXPECT_NEAR(r.in().dkSmoothed, 1.0f - std::exp(-1.0f), 1e-3f);
 }
 
 // The feedback of the previous sample enters the line scaled by the gate of
@@ -273,13 +274,13 @@ TEST(AlgoPingpong, TapSmootherGlides)
 TEST(AlgoPingpong, RetainedFeedbackEntersTheLine)
 {
     Rig r(kPingpong, 48000.0f, 0.5f);
-    r.algo.feedbackL = 0.5f;
-    r.algo.feedbackR = -0.25f;
-    r.algo.gate = 0.8f;
+    r.in().feedbackL = 0.5f;
+    r.in().feedbackR = -0.25f;
+    r.in().gate = 0.8f;
     r.algo.doAlgo(0.0f, 0.0f);
     const float gate = 0.8f * 0.9999999f;
-    EXPECT_EQ(r.s().word(Lane::L, r.algo.tapLine.start), 0.5f * gate * (0.456f * 0.5f));
-    EXPECT_EQ(r.s().word(Lane::R, r.algo.tapLine.start), -0.25f * gate * (0.456f * 0.5f));
+    EXPECT_EQ(r.s().word(Lane::L, r.in().tapLine.start), 0.5f * gate * (0.456f * 0.5f));
+    EXPECT_EQ(r.s().word(Lane::R, r.in().tapLine.start), -0.25f * gate * (0.456f * 0.5f));
 }
 
 TEST(AlgoPingpong, LanesStayApart)
@@ -287,7 +288,7 @@ TEST(AlgoPingpong, LanesStayApart)
     for (Lane driven : { Lane::L, Lane::R })
     {
         Rig r(kPingpong, 48000.0f, 0.8f);
-        r.algo.dkSmoothed = 0.8f;
+        r.in().dkSmoothed = 0.8f;
         std::mt19937 gen(3);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         float drivenPeak = 0.0f;
@@ -364,14 +365,14 @@ TEST(AlgoPingpong, ClearRegistersZeroesTheRunningState)
     Rig r(kPingpong, 48000.0f, 0.7f);
     for (int n = 0; n < 2000; ++n)
         r.algo.doAlgo(0.3f, -0.2f);
-    const float lpCoef = r.algo.lpCoef;
+    const float lpCoef = r.in().lpCoef;
     r.algo.clearRegisters();
-    EXPECT_EQ(r.algo.dkSmoothed, 0.0f);
-    EXPECT_EQ(r.algo.feedbackL, 0.0f);
-    EXPECT_EQ(r.algo.feedbackR, 0.0f);
-    EXPECT_EQ(r.algo.lpStateL, 0.0f);
-    EXPECT_EQ(r.algo.lpStateR, 0.0f);
-    EXPECT_EQ(r.algo.inputPeak, 0.0f);
-    EXPECT_EQ(r.algo.gate, 0.0f);
-    EXPECT_EQ(r.algo.lpCoef, lpCoef);
+    EXPECT_EQ(r.in().dkSmoothed, 0.0f);
+    EXPECT_EQ(r.in().feedbackL, 0.0f);
+    EXPECT_EQ(r.in().feedbackR, 0.0f);
+    EXPECT_EQ(r.in().lpStateL, 0.0f);
+    EXPECT_EQ(r.in().lpStateR, 0.0f);
+    EXPECT_EQ(r.in().inputPeak, 0.0f);
+    EXPECT_EQ(r.in().gate, 0.0f);
+    EXPECT_EQ(r.in().lpCoef, lpCoef);
 }

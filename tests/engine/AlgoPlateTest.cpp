@@ -37,7 +37,7 @@ TEST(AlgoPlate, LayoutAndMemoryNeedAtEachRate)
     {
         SCOPED_TRACE(c.rate);
         PlateRig r(kPlate, c.rate, 0.5f, kSlot);
-        const AlgoPlate& p = r.algo;
+        const auto p = r.in();
         ASSERT_EQ(p.numMems, 12u);
         ASSERT_EQ(p.numConsts, 9u);
         EXPECT_EQ(p.memWords, c.memWords);
@@ -48,8 +48,8 @@ TEST(AlgoPlate, LayoutAndMemoryNeedAtEachRate)
             EXPECT_EQ(p.consts[i]->scaled, c.consts[i]) << "const " << i;
     }
     PlateRig r48(kPlate, 48000.0f, 0.5f, kSlot);
-    EXPECT_EQ(r48.algo.loop4Ap.start, 25512u);
-    EXPECT_EQ(r48.algo.loop4Ap.end, 27564u);
+    EXPECT_EQ(r48.in().loop4Ap.start, 25512u);
+    EXPECT_EQ(r48.in().loop4Ap.end, 27564u);
 }
 
 TEST(AlgoPlate, OscillatorsAndDampingFollowTheRate)
@@ -71,8 +71,8 @@ TEST(AlgoPlate, OscillatorsAndDampingFollowTheRate)
         EXPECT_EQ(s.sine[3].offset, 0x55555580u);
         // The damping cut-offs stay at 12295.2 Hz and 155 Hz.
         const double pi = 3.14159265358979323846;
-        EXPECT_NEAR(r.algo.lpCoef, 1.0 - std::exp(-2.0 * pi * 12295.2 / rate), 2e-6);
-        EXPECT_NEAR(r.algo.hpCoef, 1.0 - std::exp(-2.0 * pi * 155.0 / rate), 2e-7);
+        EXPECT_NEAR(r.in().lpCoef, 1.0 - std::exp(-2.0 * pi * 12295.2 / rate), 2e-6);
+        EXPECT_NEAR(r.in().hpCoef, 1.0 - std::exp(-2.0 * pi * 155.0 / rate), 2e-7);
     }
 }
 
@@ -130,7 +130,7 @@ TEST(AlgoPlate, InputDiffusionMatchesFourAllPassesPerLane)
     {
         SCOPED_TRACE(rate);
         PlateRig r(kPlate, rate, 0.0f, kSlot);
-        const AlgoPlate& p = r.algo;
+        const auto p = r.in();
         const AlgoMem* aps[4] = { &p.inAp1, &p.inAp2, &p.inAp3, &p.inAp4 };
         const AlgoConst* shorter[4] = { &p.rightAp1, &p.rightAp2, &p.rightAp3, &p.rightAp4 };
         const int window = static_cast<int>(2700.0f * r.m->ratio);
@@ -183,7 +183,7 @@ TEST(AlgoPlate, DiffusedInputEntersTheLoopsPerLane)
         a = a * -0.65f;
     const float entered = a * -0.65f; // after the loop's all-pass
     struct Case { const AlgoMem& delay; bool left, right; };
-    const AlgoPlate& p = r.algo;
+    const auto p = r.in();
     const Case cases[] = {
         { p.loop1Del, true, true }, { p.loop2Del, false, true },
         { p.loop3Del, true, true }, { p.loop4Del, true, false },
@@ -206,7 +206,7 @@ TEST(AlgoPlate, LoopsDampAndPassOnAroundTheRing)
     {
         SCOPED_TRACE(dk);
         PlateRig r(kPlate, 48000.0f, dk, kSlot);
-        AlgoPlate& p = r.algo;
+        const auto p = r.in();
         const AlgoMem* delays[4] = { &p.loop1Del, &p.loop2Del, &p.loop3Del, &p.loop4Del };
         const float v[2][4] = { { 0.5f, -0.25f, 0.75f, 0.125f }, { -0.375f, 0.625f, -0.5f, 0.875f } };
         for (int j = 0; j < 4; ++j)
@@ -245,7 +245,7 @@ TEST(AlgoPlate, OutputTapsReadTheLoopDelays)
     {
         SCOPED_TRACE(rate);
         PlateRig r(kPlate, rate, 0.5f, kSlot);
-        AlgoPlate& p = r.algo;
+        const auto p = r.in();
         const AlgoMem* delays[4] = { &p.loop1Del, &p.loop2Del, &p.loop3Del, &p.loop4Del };
         // A ramp in every loop delay, different per loop and lane, so each tap
         // reads a value that names its region and offset.
@@ -275,7 +275,7 @@ TEST(AlgoPlate, SweptReadsFollowTheirOscillatorBlocks)
     {
         SCOPED_TRACE(rate);
         PlateRig r(kPlate, rate, 0.5f, kSlot);
-        AlgoPlate& p = r.algo;
+        const auto p = r.in();
         Fv1& s = r.s();
         const AlgoMem* aps[4] = { &p.loop1Ap, &p.loop2Ap, &p.loop3Ap, &p.loop4Ap };
         const int blockL[4] = { 0, 0, 1, 1 };
@@ -326,11 +326,11 @@ TEST(AlgoPlate, LanesStaySeparateUnderNoise)
             const int o = 1 - lane;
             for (int j = 0; j < 4; ++j)
             {
-                EXPECT_EQ(r.algo.lpState[j][o], 0.0f);
-                EXPECT_EQ(r.algo.hpState[j][o], 0.0f);
-                EXPECT_NE(r.algo.lpState[j][lane], 0.0f);
+                EXPECT_EQ(r.in().lpState[j][o], 0.0f);
+                EXPECT_EQ(r.in().hpState[j][o], 0.0f);
+                EXPECT_NE(r.in().lpState[j][lane], 0.0f);
             }
-            EXPECT_EQ(o == 0 ? r.algo.feedbackL : r.algo.feedbackR, 0.0f);
+            EXPECT_EQ(o == 0 ? r.in().feedbackL : r.in().feedbackR, 0.0f);
         }
     }
 
@@ -409,24 +409,24 @@ TEST(AlgoPlate, InitKeepsTheFeedbackPairAndClearsTheDamping)
     Noise noise;
     for (int i = 0; i < 20000; ++i)
         r.step(noise.next(), noise.next());
-    const float fbL = r.algo.feedbackL, fbR = r.algo.feedbackR;
+    const float fbL = r.in().feedbackL, fbR = r.in().feedbackR;
     ASSERT_NE(fbL, 0.0f);
     ASSERT_NE(fbR, 0.0f);
 
     r.clearMemory(); // as the engine does after a switch
     r.algo.init(r.m.get(), r.m->fv1, kSlot);
-    EXPECT_EQ(r.algo.feedbackL, fbL);
-    EXPECT_EQ(r.algo.feedbackR, fbR);
+    EXPECT_EQ(r.in().feedbackL, fbL);
+    EXPECT_EQ(r.in().feedbackR, fbR);
     for (int j = 0; j < 4; ++j)
         for (int l = 0; l < 2; ++l)
         {
-            EXPECT_EQ(r.algo.lpState[j][l], 0.0f);
-            EXPECT_EQ(r.algo.hpState[j][l], 0.0f);
+            EXPECT_EQ(r.in().lpState[j][l], 0.0f);
+            EXPECT_EQ(r.in().hpState[j][l], 0.0f);
         }
 
     r.step(0.0f, 0.0f);
-    EXPECT_EQ(r.s().word(Lane::L, r.algo.loop1Ap.start), fbL);
-    EXPECT_EQ(r.s().word(Lane::R, r.algo.loop1Ap.start), fbR);
+    EXPECT_EQ(r.s().word(Lane::L, r.in().loop1Ap.start), fbL);
+    EXPECT_EQ(r.s().word(Lane::R, r.in().loop1Ap.start), fbR);
 }
 
 // The engine clears the registers only after a non-finite output: nothing of
@@ -435,10 +435,10 @@ TEST(AlgoPlate, ClearedRegistersRecoverFromNonFiniteState)
 {
     PlateRig r(kPlate, 48000.0f, 0.5f, kSlot);
     const float nan = std::nanf("");
-    r.algo.feedbackL = nan;
-    r.algo.feedbackR = nan;
-    r.algo.lpState[1][0] = nan;
-    r.algo.hpState[3][1] = nan;
+    r.in().feedbackL = nan;
+    r.in().feedbackR = nan;
+    r.in().lpState[1][0] = nan;
+    r.in().hpState[3][1] = nan;
     for (int i = 0; i < 1000; ++i)
         r.step(0.0f, 0.0f);
     ASSERT_FALSE(std::isfinite(r.s().outL) && std::isfinite(r.s().outR));

@@ -64,7 +64,7 @@ TEST(AlgoRoom, LayoutConstantsAndOscillatorsPerRate)
     {
         SCOPED_TRACE(c.rate);
         RoomRig r(kRoom, c.rate, 0.5f, kSlot);
-        const AlgoRoom& a = r.algo;
+        const auto a = r.in();
         ASSERT_EQ(a.numMems, 17u);
         ASSERT_EQ(a.numConsts, 12u);
         EXPECT_EQ(a.memWords, c.memWords);

@@ -201,12 +201,12 @@ TEST(ShimSetup, TransposerBuffersHoldBothHeadsAtEveryRate)
         TestEngine e(rate);
         const float R = e.m->ratio;
         const uint32_t reach = static_cast<uint32_t>(256.0f * R) + static_cast<uint32_t>(4096.0f * R) + 1u;
-        AlgoShim2& up = e.m->shim2[0];
-        AlgoShimdown& down = e.m->shimdown[0];
-        AlgoShimnew& cascade = e.m->shimnew[0];
-        up.init(e.m.get(), e.m->fv1, 0);
-        down.init(e.m.get(), e.m->fv1, 0);
-        cascade.init(e.m.get(), e.m->fv1, 0);
+        const auto up = inside(e.m->shim2[0]);
+        const auto down = inside(e.m->shimdown[0]);
+        const auto cascade = inside(e.m->shimnew[0]);
+        up.algo.init(e.m.get(), e.m->fv1, 0);
+        down.algo.init(e.m.get(), e.m->fv1, 0);
+        cascade.algo.init(e.m.get(), e.m->fv1, 0);
         EXPECT_LE(reach, up.pitchBuf.scaledLength) << rate;
         EXPECT_LE(reach, down.pitchBuf.scaledLength) << rate;
         EXPECT_LE(reach, cascade.pitchBufA.scaledLength) << rate;
@@ -272,7 +272,7 @@ TEST(ShimSetup, ShimdownLowpassesFollowTheSampleRate)
     for (float rate : { 44100.0f, 48000.0f })
     {
         Rig r(kShimdown, rate, 0.5f);
-        const auto& a = static_cast<AlgoShimdown&>(r.algo);
+        const auto a = inside(static_cast<AlgoShimdown&>(r.algo));
         const float expected = 1.0f - std::exp((5800.0f * -kTwoPi) / rate);
         EXPECT_EQ(a.lowpassA.coef, expected) << rate;
         EXPECT_EQ(a.lowpassB.coef, expected) << rate;
@@ -281,18 +281,19 @@ TEST(ShimSetup, ShimdownLowpassesFollowTheSampleRate)
 
 TEST(ShimSetup, GainsAtTheEndsOfTheDecayRange)
 {
-    const AlgoShimdown down;
-    EXPECT_FLOAT_EQ(AlgoShim2::inputGain(0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(AlgoShim2::inputGain(1.0f), 0.08f);
-    EXPECT_FLOAT_EQ(AlgoShim2::loopGain(0.0f), 0.3625f * 1.173f);
-    EXPECT_FLOAT_EQ(AlgoShim2::loopGain(1.0f), 1.173f);
-    EXPECT_FLOAT_EQ(AlgoShimdown::inputGain(1.0f), 0.08f);
+    AlgoShimdown shimdown;
+    const auto down = inside(shimdown);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::inputGain(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::inputGain(1.0f), 0.08f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::loopGain(0.0f), 0.3625f * 1.173f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::loopGain(1.0f), 1.173f);
+    EXPECT_FLOAT_EQ(AlgoShimdownTestAccess::inputGain(1.0f), 0.08f);
     EXPECT_FLOAT_EQ(down.loopGain(0.0f), 0.3625f * 1.1686f);
     EXPECT_FLOAT_EQ(down.loopGain(1.0f), 1.1686f);
-    EXPECT_FLOAT_EQ(AlgoShimnew::inputGain(1.0f), 0.3f);
+    EXPECT_FLOAT_EQ(AlgoShimnewTestAccess::inputGain(1.0f), 0.3f);
     // At full decay the ring gain is the float just below 1.
-    EXPECT_EQ(floatBits(AlgoShimnew::loopGain(1.0f)), 0x3F7FFFFFu);
-    EXPECT_EQ(AlgoShimnew::loopGain(0.0f), 0.89f * 0.99999994f);
+    EXPECT_EQ(floatBits(AlgoShimnewTestAccess::loopGain(1.0f)), 0x3F7FFFFFu);
+    EXPECT_EQ(AlgoShimnewTestAccess::loopGain(0.0f), 0.89f * 0.99999994f);
 }
 
 // ---- gains, sample by sample ----------------------------------------------------
@@ -327,7 +328,7 @@ void tankShimFirstSample(const TankShim& c)
     {
         SCOPED_TRACE(testing::Message() << "index " << c.index << ", decay " << dk);
         AlgoRig<A> r(c.index, 48000.0f, dk);
-        const A& a = r.algo;
+        const auto a = r.in();
         const double kin = dk * -0.92 + 1.0;
         const double kd = (0.6375 * dk + 0.3625) * c.loopScale;
         r.step(1.0f, -0.5f);
@@ -363,7 +364,7 @@ void tankShimCrossReads(const TankShim& c)
     {
         SCOPED_TRACE(testing::Message() << "index " << c.index << (fromB ? ", B into A" : ", A into B"));
         AlgoRig<A> r(c.index, 48000.0f, 1.0f);
-        const A& a = r.algo;
+        const auto a = r.in();
         const AlgoMem& from = fromB ? a.halfBDel : a.halfADel;
         const AlgoMem& to = fromB ? a.halfADel : a.halfBDel;
         r.place(from.end, 1.0f, -2.0f);
@@ -385,7 +386,7 @@ void tankShimTransposerRead(int index, double smoothing)
 {
     SCOPED_TRACE(index);
     AlgoRig<A> r(index, 48000.0f, 0.5f);
-    const A& a = r.algo;
+    const auto a = r.in();
     r.s().ramp[0].out = 100.0f;
     r.place(a.pitchBuf.start + 356u, 1.0f, -0.5f);
     r.step(0.0f, 0.0f);
@@ -425,7 +426,7 @@ TEST(ShimGains, ShimnewFirstSampleOfAnImpulse)
     {
         SCOPED_TRACE(dk);
         AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
-        const AlgoShimnew& a = r.algo;
+        const auto a = r.in();
         r.step(1.0f, -0.5f);
         const double scaled = 0.5 * (dk * -0.7 + 1.0);
         EXPECT_LT(relErr(r.word(Lane::L, a.pitchBufA.start), scaled), 1e-6f);
@@ -448,7 +449,7 @@ TEST(ShimGains, ShimnewTransposersMixIntoTheDiffusers)
     {
         SCOPED_TRACE(second ? "second transposer" : "first transposer");
         AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
-        const AlgoShimnew& a = r.algo;
+        const auto a = r.in();
         r.s().ramp[0].out = 100.0f;
         r.s().ramp[1].out = 200.0f;
         r.place(second ? a.pitchBufB.start + 456u : a.pitchBufA.start + 356u, 1.0f, -0.5f);
@@ -465,24 +466,22 @@ TEST(ShimGains, ShimnewTransposersMixIntoTheDiffusers)
 // section; section 0 alone adds the diffused input.
 TEST(ShimGains, ShimnewRingRunsSectionToSection)
 {
-    const struct { int section; AlgoMem AlgoShimnew::*from, AlgoShimnew::*head, AlgoShimnew::*to; } cases[] = {
-        { 0, &AlgoShimnew::ring30, &AlgoShimnew::sec0Head, &AlgoShimnew::ring01 },
-        { 1, &AlgoShimnew::ring01, &AlgoShimnew::sec1Head, &AlgoShimnew::ring12 },
-        { 2, &AlgoShimnew::ring12, &AlgoShimnew::sec2Head, &AlgoShimnew::ring23 },
-        { 3, &AlgoShimnew::ring23, &AlgoShimnew::sec3Head, &AlgoShimnew::ring30 },
-    };
     for (float dk : { 0.0f, 1.0f })
-        for (const auto& c : cases)
+        for (int k = 0; k < 4; ++k)
         {
-            SCOPED_TRACE(testing::Message() << "decay " << dk << ", section " << c.section);
+            SCOPED_TRACE(testing::Message() << "decay " << dk << ", section " << k);
             AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
-            const AlgoShimnew& a = r.algo;
-            r.place((a.*c.from).end, 1.0f, 2.0f);
+            const auto a = r.in();
+            // into[k] is the delay into section k, head[k] its swept all-pass.
+            const AlgoMem* into[4] = { &a.ring30, &a.ring01, &a.ring12, &a.ring23 };
+            const AlgoMem* head[4] = { &a.sec0Head, &a.sec1Head, &a.sec2Head, &a.sec3Head };
+            const AlgoMem& to = *into[(k + 1) % 4];
+            r.place(into[k]->end, 1.0f, 2.0f);
             r.step(0.0f, 0.0f);
             const double kfb = (0.11 * dk + 0.89) * 0.99999994;
-            EXPECT_LT(relErr(r.word(Lane::L, (a.*c.head).start), kfb), 1e-6f);
-            EXPECT_LT(relErr(r.word(Lane::L, (a.*c.to).start), kfb * 0.5), 1e-6f);
-            EXPECT_LT(relErr(r.word(Lane::R, (a.*c.to).start), 2.0 * kfb * 0.5), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::L, head[k]->start), kfb), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::L, to.start), kfb * 0.5), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::R, to.start), 2.0 * kfb * 0.5), 1e-6f);
         }
 }
 
@@ -490,15 +489,14 @@ TEST(ShimGains, ShimnewRingRunsSectionToSection)
 // low-pass from rest, times 1.4 and 2.
 TEST(ShimGains, ShimnewOutputTaps)
 {
-    const struct { AlgoMem AlgoShimnew::*ring; uint32_t tap; } cases[] = {
-        { &AlgoShimnew::ring01, 1807u }, { &AlgoShimnew::ring12, 1946u },
-        { &AlgoShimnew::ring23, 1498u }, { &AlgoShimnew::ring30, 2784u },
-    };
+    const struct { int ring; uint32_t tap; } cases[] = { { 0, 1807u }, { 1, 1946u }, { 2, 1498u }, { 3, 2784u } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.tap);
         AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
-        r.place((r.algo.*c.ring).start + c.tap, 1.0f, -0.5f);
+        const auto a = r.in();
+        const AlgoMem* ring[4] = { &a.ring01, &a.ring12, &a.ring23, &a.ring30 };
+        r.place(ring[c.ring]->start + c.tap, 1.0f, -0.5f);
         r.step(0.0f, 0.0f);
         const double want = 0.45 * onePole(9241.0) * 1.4 * 2.0;
         EXPECT_LT(relErr(r.s().outL, want), 1e-6f);
@@ -532,11 +530,11 @@ TEST(ShimSound, TransposersShiftByAnOctave)
                 if (n < 8000)
                     continue;
                 if (c.index == kShimnew)
-                    heard.push_back(static_cast<AlgoShimnew&>(r.algo).shimmerA[0]);
+                    heard.push_back(inside(static_cast<AlgoShimnew&>(r.algo)).shimmerA[0]);
                 else if (c.index == kShim2)
-                    heard.push_back(static_cast<AlgoShim2&>(r.algo).pitchOut[0]);
+                    heard.push_back(inside(static_cast<AlgoShim2&>(r.algo)).pitchOut[0]);
                 else
-                    heard.push_back(static_cast<AlgoShimdown&>(r.algo).pitchOut[0]);
+                    heard.push_back(inside(static_cast<AlgoShimdown&>(r.algo)).pitchOut[0]);
             }
             const double wanted = powerAt(heard, c.wanted, rate);
             for (double other : c.others)

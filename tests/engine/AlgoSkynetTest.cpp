@@ -108,19 +108,19 @@ TEST(AlgoSkynet2, FilterCoefficientsFollowRateAndInitClearsRegisters)
     {
         SCOPED_TRACE(rate);
         Rig r(kSkynet2, rate, 0.5f);
-        AlgoSkynet2& a = r.as<AlgoSkynet2>();
+        const auto a = inside(r.as<AlgoSkynet2>());
         EXPECT_LT(relErr(a.lpCoef, 1.0 - std::exp(-kTau * 2664.0 / rate)), 2e-6f);
         EXPECT_LT(relErr(a.lowCoef, 1.0 - std::exp(-kTau * 100.0 / rate)), 2e-5f); // a small difference from 1
 
         for (int k = 0; k < 4; ++k)
             a.lpState[k][0] = a.lpState[k][1] = a.lowState[k][0] = a.lowState[k][1] = 1.0f;
-        a.init(r.m.get(), r.m->fv1, 0);
+        a.algo.init(r.m.get(), r.m->fv1, 0);
         for (int k = 0; k < 4; ++k)
             for (int l = 0; l < 2; ++l)
                 EXPECT_EQ(a.lpState[k][l] + a.lowState[k][l], 0.0f);
 
         a.lpState[3][1] = a.lowState[0][0] = 1.0f;
-        a.clearRegisters();
+        a.algo.clearRegisters();
         EXPECT_EQ(a.lpState[3][1], 0.0f);
         EXPECT_EQ(a.lowState[0][0], 0.0f);
     }
@@ -141,7 +141,7 @@ TEST(AlgoSkynet1, FirstSampleGainsAtDecayEnds)
     {
         SCOPED_TRACE(c.dk);
         Rig r(kSkynet1, 48000.0f, c.dk);
-        AlgoSkynet1& a = r.as<AlgoSkynet1>();
+        const auto a = inside(r.as<AlgoSkynet1>());
         r.step(1.0f, -0.5f);
         const double diffused = c.kin * 0.6 * 0.6 * 0.6 * 0.6;
         EXPECT_LT(relErr(r.word(Lane::L, a.halfADel.start), diffused * 0.6 * c.kd), 1e-6f);
@@ -158,7 +158,7 @@ TEST(AlgoSkynet1, OutputStaysSilentUntilTheTankAllPassReturns)
     {
         SCOPED_TRACE(rate);
         Rig r(kSkynet1, rate, 0.5f);
-        const uint32_t first = r.as<AlgoSkynet1>().halfAAp.scaledLength; // 5549 and 6039 samples
+        const uint32_t first = inside(r.as<AlgoSkynet1>()).halfAAp.scaledLength; // 5549 and 6039 samples
         r.step(1.0f, 1.0f);
         uint32_t n = 1;
         for (; n < first; ++n)
@@ -181,7 +181,7 @@ TEST(AlgoSkynet1, FigureEightCrossReads)
     {
         SCOPED_TRACE(fromB ? "B into A" : "A into B");
         Rig r(kSkynet1, 48000.0f, 1.0f);
-        AlgoSkynet1& a = r.as<AlgoSkynet1>();
+        const auto a = inside(r.as<AlgoSkynet1>());
         AlgoMem& from = fromB ? a.halfBDel : a.halfADel;
         AlgoMem& to = fromB ? a.halfADel : a.halfBDel;
         AlgoMem& other = fromB ? a.halfBDel : a.halfADel;
@@ -210,7 +210,7 @@ TEST(AlgoSkynet2, FirstSampleGainsAtDecayEnds)
     {
         SCOPED_TRACE(c.dk);
         Rig r(kSkynet2, 48000.0f, c.dk);
-        AlgoSkynet2& a = r.as<AlgoSkynet2>();
+        const auto a = inside(r.as<AlgoSkynet2>());
         r.step(1.0f, -0.5f);
         const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
         const double low = 1.0 - std::exp(-kTau * 100.0 / 48000.0);
@@ -233,7 +233,7 @@ TEST(AlgoSkynet2, RingRunsSectionToSection)
     {
         SCOPED_TRACE(k);
         Rig r(kSkynet2, 48000.0f, 1.0f);
-        AlgoSkynet2& a = r.as<AlgoSkynet2>();
+        const auto a = inside(r.as<AlgoSkynet2>());
         r.place(Lane::L, a.ringDelay[k].end, 1.0f);
         r.place(Lane::R, a.ringDelay[k].end, 2.0f);
         r.step(0.0f, 0.0f);
@@ -263,7 +263,7 @@ TEST(AlgoSkynet2, OutputTapsInsideTheRingDelays)
     {
         SCOPED_TRACE(c.delay);
         Rig r(kSkynet2, 48000.0f, 0.5f);
-        const uint32_t addr = r.as<AlgoSkynet2>().ringDelay[c.delay].start + c.offset;
+        const uint32_t addr = inside(r.as<AlgoSkynet2>()).ringDelay[c.delay].start + c.offset;
         r.place(Lane::L, addr, 1.0f);
         r.place(Lane::R, addr, -0.5f);
         r.step(0.0f, 0.0f);
@@ -288,7 +288,7 @@ TEST(AlgoSkynet, RightLaneInputAllPassesAreShorter)
             r.place(Lane::L, r.region(j).end, 1.0f);
             r.place(Lane::R, r.region(j).end - c.shortening[j], 1.0f);
             r.step(0.0f, 0.0f);
-            const uint32_t probe = c.algo == kSkynet1 ? r.as<AlgoSkynet1>().halfADel.start : r.as<AlgoSkynet2>().ringDelay[1].start;
+            const uint32_t probe = c.algo == kSkynet1 ? inside(r.as<AlgoSkynet1>()).halfADel.start : inside(r.as<AlgoSkynet2>()).ringDelay[1].start;
             EXPECT_NE(r.word(Lane::L, probe), 0.0f);
             EXPECT_EQ(r.word(Lane::L, probe), r.word(Lane::R, probe));
         }
@@ -309,14 +309,14 @@ TEST(AlgoSkynet, SweptReadsUseSineTimesRatio)
             std::vector<Transfer> transfers;
             if (algo == kSkynet1)
             {
-                AlgoSkynet1& a = r.as<AlgoSkynet1>();
+                const auto a = inside(r.as<AlgoSkynet1>());
                 const uint32_t back = a.sweepBack.scaled;
                 transfers = { { a.halfADel.start, a.halfADel.start + back, 0 },
                               { a.halfBDel.start, a.halfBDel.start + back, 1 } };
             }
             else
             {
-                AlgoSkynet2& a = r.as<AlgoSkynet2>();
+                const auto a = inside(r.as<AlgoSkynet2>());
                 for (int k = 0; k < 4; ++k)
                     transfers.push_back({ a.sweptHead[k].start + 1, a.sweptTail[k].start, k < 2 ? 0 : 1 });
             }

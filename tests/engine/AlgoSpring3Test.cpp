@@ -38,7 +38,7 @@ double firstReturnGain(double dk)
 // The dispersion chain and the diffusers for a unit impulse on one lane, in
 // double, on a memory model where word a at sample t is tape cell t - a: the
 // signal that enters the tank, sample by sample.
-std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double g, int n)
+std::vector<double> diffusedImpulse(const AlgoSpring3TestAccess& a, bool rightLane, double g, int n)
 {
     static const int64_t rightShorter[4] = { 25, 21, 8, 4 };
     const int64_t words = a.memWords;
@@ -55,7 +55,7 @@ std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double
         };
         const double x = t == 0 ? 1.0 : 0.0;
         double acc = g * x;
-        for (int r = 8; r < AlgoSpring3::kNumRegions; ++r)
+        for (int r = 8; r < AlgoSpring3TestAccess::kNumRegions; ++r)
             acc = allpass(acc, a.regions[r].end, a.regions[r].start, 0.85);
         acc -= 0.25 * g * x;
         for (int r = 0; r < 4; ++r)
@@ -70,11 +70,11 @@ std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double
 // halves, each the other half's swept delay times 0.85 plus the diffused
 // input, through an all-pass (half A's with the signs reversed) and the tank
 // gain into its own delay; the output is 1.75 times both halves.
-std::vector<double> springImpulse(const AlgoSpring3& a, bool rightLane, double dk, float posA, float posB, int n)
+std::vector<double> springImpulse(const AlgoSpring3TestAccess& a, bool rightLane, double dk, float posA, float posB, int n)
 {
     const double kd = tankGain(dk);
     const std::vector<double> d = diffusedImpulse(a, rightLane, inputGain(dk), n);
-    const int writeBack = static_cast<int>(138.0f * a.ratio);
+    const int writeBack = static_cast<int>(138.0f * a.algo.ratio);
     const int delayA = static_cast<int>(length(a.regions[5])) - writeBack;
     const int delayB = static_cast<int>(length(a.regions[7])) - writeBack;
     const int apA = static_cast<int>(length(a.regions[4]));
@@ -123,7 +123,7 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
     {
         SCOPED_TRACE(c.rate);
         SpringRig rig(kSpring, c.rate, 0.5f);
-        const AlgoSpring3& a = rig.algo;
+        const auto a = rig.in();
         EXPECT_EQ(a.memWords, c.memWords);
         EXPECT_EQ(a.numMems, 0u);
         EXPECT_EQ(a.numConsts, 0u);
@@ -133,13 +133,13 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
         EXPECT_EQ(length(a.regions[46]), c.len46);
         EXPECT_EQ(length(a.regions[47]), c.len47);
         EXPECT_EQ(a.regions[0].start, 0u);
-        for (int n = 1; n < AlgoSpring3::kNumRegions; ++n)
+        for (int n = 1; n < AlgoSpring3TestAccess::kNumRegions; ++n)
             EXPECT_EQ(a.regions[n].start, a.regions[n - 1].end + 1) << "region " << n;
         EXPECT_EQ(a.regions[47].end + 1, a.memWords);
     }
 
     SpringRig rig(kSpring, 48000.0f, 0.5f);
-    const AlgoSpring3& a = rig.algo;
+    const auto a = rig.in();
     EXPECT_EQ(a.regions[0].end, 80u);
     EXPECT_EQ(a.regions[8].start, 12264u);
     EXPECT_EQ(a.regions[8].end, 12315u);
@@ -288,7 +288,7 @@ TEST(AlgoSpring3, ImpulseResponseMatchesDelayLineModel)
                 const float posA = s.sine[right ? 2 : 0].out * s.ratio;
                 const float posB = s.sine[right ? 3 : 1].out * s.ratio;
                 const int frames = static_cast<int>(rate / 2);
-                const std::vector<double> model = springImpulse(rig.algo, right, dk, posA, posB, frames);
+                const std::vector<double> model = springImpulse(rig.in(), right, dk, posA, posB, frames);
                 double peak = 0.0;
                 for (double v : model)
                     peak = std::max(peak, std::fabs(v));

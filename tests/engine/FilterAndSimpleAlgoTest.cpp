@@ -72,7 +72,7 @@ TEST(SimpleAlgos, NoiseGateAndSequence)
     EXPECT_EQ(s.outR, 0.0f);
     EXPECT_EQ(s.lfsr, 0xB48659u);
 
-    auto& noise = static_cast<AlgoNoise&>(d.algo);
+    const auto noise = inside(static_cast<AlgoNoise&>(d.algo));
     noise.inputPeak = 0.0f;
     d.algo.doAlgo(1.52587890625e-05f, 1.52587890625e-05f); // exactly 2^-16: not above
     EXPECT_EQ(noise.gate, 0.0f);
