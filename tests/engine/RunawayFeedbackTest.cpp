@@ -19,7 +19,7 @@ constexpr int kSilence = 11;
 const char* const kNames[kNumAlgos] = { "CELL",    "ROD",     "CAN",     "MOLVANEX", "SKYNET1",     "SKYNET2",
                                         "SHIMUP1", "SHIMUP2", "SHIMDOWN", "CLEAN",   "WHITE NOISE", "SILENCE" };
 
-enum class Input { Noise, Square };
+enum class Input { Noise, Square, Spike }; // a spike: one sample of the amplitude, then nothing
 
 struct Outcome
 {
@@ -94,8 +94,10 @@ struct Rig
                     l = amp * noiseL.next();
                     r = amp * noiseR.next();
                 }
-                else
+                else if (input == Input::Square)
                     l = r = (i / halfPeriod) % 2 == 0 ? amp : -amp;
+                else
+                    l = r = i == 0 ? amp : 0.0f;
             }
             m.doAlgo(l, r);
             if (!std::isfinite(m.outL) || !std::isfinite(m.outR))
@@ -196,4 +198,18 @@ TEST(RunawayFeedback, HeldLoopStaysHeldWhenInputReturns)
     const Outcome back = rig.play(Input::Noise, 0.05f, 2.0f, 0.0f);
     EXPECT_LE(back.cornerPlaying, 1.0f);
     EXPECT_LE(back.peakPlaying, 2.0f) << back.describe(); // the output filters' overshoot at most
+}
+
+// One input sample of 1e38, finite but far beyond any signal, in every
+// algorithm: what follows it stays finite and under both limits (it left
+// tails above 1e19 for seconds).
+TEST(RunawayFeedback, HugeSampleLeavesABoundedTail)
+{
+    Rig rig(48000.0f);
+    for (int algo = 0; algo < kNumAlgos; ++algo)
+        for (float dk : { 0.5f, 1.0f })
+        {
+            const Outcome o = rig.playThenStop(algo, dk, Input::Spike, 1e38f, 1.0f / 48000.0f, 1.5f);
+            expectBounded(o, std::string(kNames[algo]) + " DECAY " + std::to_string(dk));
+        }
 }

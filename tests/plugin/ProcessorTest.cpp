@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
@@ -44,6 +46,49 @@ TEST(Processor, PrepareReadsTheFrameworkRateAndTheChoices)
     EXPECT_EQ(p.manager.pendingAlgo[1].load(), 11);
     EXPECT_EQ(p.manager.fv1[0].ratio, 2.0f);
     EXPECT_GT(p.manager.fv1[0].memSize, 0u);
+}
+
+// A device may report any rate: one the engine cannot size passes the input
+// through, and a usable rate afterwards brings the effect back.
+TEST(Processor, UnusableDeviceRatesPassTheInputUntilAUsableOne)
+{
+    for (const double rate : { -48000.0, 0.0, 1e9, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE(rate);
+        KivProcessor p;
+        p.setRateAndBufferSizeDetails(rate, 64);
+        p.prepareToPlay(rate, 64);
+        juce::AudioBuffer<float> buffer(2, 64);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int i = 0; i < 64; ++i)
+            {
+                buffer.setSample(0, i, 0.25f);
+                buffer.setSample(1, i, -0.5f);
+            }
+            p.processBlock(buffer, midi);
+            for (int i = 0; i < 64; ++i)
+            {
+                ASSERT_EQ(buffer.getSample(0, i), 0.25f);
+                ASSERT_EQ(buffer.getSample(1, i), -0.5f);
+            }
+        }
+
+        p.setRateAndBufferSizeDetails(48000.0, 64);
+        p.prepareToPlay(48000.0, 64);
+        bool changed = false;
+        for (int block = 0; block < 40 && !changed; ++block)
+        {
+            buffer.clear();
+            buffer.setSample(0, 0, 1.0f);
+            p.processBlock(buffer, midi);
+            for (int i = 1; i < 64; ++i)
+                changed = changed || buffer.getSample(0, i) != 0.0f;
+        }
+        EXPECT_TRUE(changed) << "the effect came back at 48 kHz";
+    }
 }
 
 TEST(Processor, WeightTargetsFromThePad)
