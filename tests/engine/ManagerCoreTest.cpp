@@ -440,19 +440,22 @@ TEST(ManagerCore, UnusableSampleRatesAreRefused)
         {
             std::mt19937 rng(7);
             std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-            auto m = prepared(c.rate);
-            if (c.usable)
-            {
-                // The effect runs: finite output that is not the input.
+            // The effect runs: finite output that is not the input.
+            const auto expectWet = [&](ManagerCore& m) {
                 bool wet = false;
                 for (int f = 0; f < 20000; ++f)
                 {
                     const float l = d(rng), r = d(rng);
-                    m->doAlgo(l, r);
-                    ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
-                    wet = wet || m->outL != l;
+                    m.doAlgo(l, r);
+                    ASSERT_TRUE(std::isfinite(m.outL) && std::isfinite(m.outR)) << c.rate << " frame " << f;
+                    wet = wet || m.outL != l;
                 }
                 EXPECT_TRUE(wet) << c.rate;
+            };
+            auto m = prepared(c.rate);
+            if (c.usable)
+            {
+                expectWet(*m);
                 continue;
             }
             for (int f = 0; f < 2000; ++f)
@@ -479,15 +482,7 @@ TEST(ManagerCore, UnusableSampleRatesAreRefused)
             EXPECT_EQ(m->outL, 0.25f) << c.rate;
             EXPECT_EQ(m->outR, -0.25f) << c.rate;
             rePrepare(*m, 96000.0f);
-            bool wet = false;
-            for (int f = 0; f < 20000; ++f)
-            {
-                const float l = d(rng), r = d(rng);
-                m->doAlgo(l, r);
-                ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
-                wet = wet || m->outL != l;
-            }
-            EXPECT_TRUE(wet) << c.rate;
+            expectWet(*m);
             EXPECT_EQ(m->fv1[0].ratio, 2.0f) << c.rate;
         }
     });
