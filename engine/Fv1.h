@@ -289,9 +289,13 @@ enum class Sweep
 // with the right-lane copy (block sin + 2). Uses the outputs of the last sinTick.
 inline void choRdaSin(Fv1& s, uint32_t a, int sin, Sweep form)
 {
-    const float lead = form == Sweep::OutPlusOne ? 1.0f : 0.0f;
-    choRda(s, Lane::L, a, (s.sine[sin].out + lead) * s.ratio);
-    choRda(s, Lane::R, a, (s.sine[sin + 2].out + lead) * s.ratio);
+    // No "+ 0" for Sweep::Out: it costs an add and turns -0 into +0.
+    const auto pos = [&](int block) {
+        const float out = s.sine[block].out;
+        return form == Sweep::OutPlusOne ? (out + 1.0f) * s.ratio : out * s.ratio;
+    };
+    choRda(s, Lane::L, a, pos(sin));
+    choRda(s, Lane::R, a, pos(sin + 2));
 }
 
 // ---- two-lane forms: left lane, then right lane ------------------------------

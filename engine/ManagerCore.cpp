@@ -312,13 +312,13 @@ void ManagerCore::recoverFilters()
         f.x1L = f.x1R = f.x2L = f.x2R = f.y1L = f.y1R = f.y2L = f.y2R = 0.0f;
 }
 
-void ManagerCore::stepWeights()
+inline void ManagerCore::stepWeights()
 {
     for (int j = 0; j < 4; ++j)
         weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
 }
 
-void ManagerCore::stepBypassRamp()
+inline void ManagerCore::stepBypassRamp()
 {
     if (smoothers[kBp].getTarget() > 0.5f)
     {
@@ -336,7 +336,7 @@ void ManagerCore::stepBypassRamp()
 
 // A non-finite input sample never reaches the algorithms or the filters, nor
 // the output unless the effect is fully bypassed.
-ManagerCore::FrameInput ManagerCore::cleanInput(float inL, float inR) const
+inline ManagerCore::FrameInput ManagerCore::cleanInput(float inL, float inR) const
 {
     FrameInput in { { inL, inR }, { inL, inR } };
     if (__builtin_expect(!finite(inL) || !finite(inR), 0))
@@ -348,7 +348,7 @@ ManagerCore::FrameInput ManagerCore::cleanInput(float inL, float inR) const
     return in;
 }
 
-void ManagerCore::runCorners(float gL, float gR)
+inline void ManagerCore::runCorners(float gL, float gR)
 {
     algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
     algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
@@ -379,7 +379,7 @@ void ManagerCore::runCorners(float gL, float gR)
 
 // The corners' weighted sum at the level gain, through the high-pass and the
 // low-pass; above 19 kHz the low-pass fades out over the last kilohertz.
-StereoPair ManagerCore::filteredSum()
+inline StereoPair ManagerCore::filteredSum()
 {
     const float vol = smoothers[kVol].current;
     const float sumL = (((weights[0] * fv1[0].outL + weights[1] * fv1[1].outL) + weights[2] * fv1[2].outL)
@@ -406,7 +406,7 @@ StereoPair ManagerCore::filteredSum()
 // The filtered sum against the gated input by the mix, under the output's
 // ceiling: once the input has stopped, the wet signal is all that is heard
 // (the bypass crossfade only turns it down), so the ceiling acts here.
-StereoPair ManagerCore::wetSignal(StereoPair y, float gL, float gR, float g)
+inline StereoPair ManagerCore::wetSignal(StereoPair y, float gL, float gR, float g)
 {
     const float mix = smoothers[kMix].current;
     float wetL = (y.l * mix + gL * (1.0f - mix)) * g;
