@@ -10,13 +10,6 @@ void Lpf1::init(float sampleRate)
     stateL = stateR = 0.0f;
 }
 
-StereoPair Lpf1::exe(float inL, float inR)
-{
-    stateL = (inL - stateL) * coef + stateL;
-    stateR = (inR - stateR) * coef + stateR;
-    return { stateL, stateR };
-}
-
 void Hpf1::init(float sampleRate)
 {
     coef = onePoleCoef(freq, sampleRate);

@@ -35,7 +35,15 @@ public:
     explicit Lpf1(float frequency) : FilterHelper(frequency) {}
     void init(float sampleRate) override;
     StereoPair exe(const float* pair) override { return exe(pair[0], pair[1]); }
-    StereoPair exe(float inL, float inR) override;
+    StereoPair exe(float inL, float inR) override { return step(inL, inR); }
+
+    // exe without the virtual call, inline; AlgoShimdown runs this per sample.
+    StereoPair step(float inL, float inR)
+    {
+        stateL = (inL - stateL) * coef + stateL;
+        stateR = (inR - stateR) * coef + stateR;
+        return { stateL, stateR };
+    }
 };
 
 class Hpf1 : public FilterHelper

@@ -8,6 +8,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override { inputPeak = gate = 0.0f; }
 
+private:
+    friend struct AlgoNoiseTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     float inputPeak = 0.0f; // peak follower of the input
     float gate = 0.0f;      // noise gain 0 ... 1
 };

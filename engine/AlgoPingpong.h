@@ -20,6 +20,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoPingpongTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     float dkSmoothed = 0.0f;  // DECAY after a slower smoother: moves the taps
     float feedbackL = 0.0f;   // low-passed tap sum of the previous sample
     float feedbackR = 0.0f;

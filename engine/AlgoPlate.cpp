@@ -41,13 +41,13 @@ void AlgoPlate::doAlgo(float inL, float inR)
     // Input diffusion: four all-passes smear the input; the right lane's are a
     // little shorter, so the two lanes decorrelate from the first echo on.
     ldax(s, inL, inR, g);
-    rda(s, inAp1.end, inAp1.end - inAp1Short.scaled, 0.65f);
+    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, 0.65f);
     wrap(s, inAp1.start, -0.65f);
-    rda(s, inAp2.end, inAp2.end - inAp2Short.scaled, 0.65f);
+    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, 0.65f);
     wrap(s, inAp2.start, -0.65f);
-    rda(s, inAp3.end, inAp3.end - inAp3Short.scaled, 0.65f);
+    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, 0.65f);
     wrap(s, inAp3.start, -0.65f);
-    rda(s, inAp4.end, inAp4.end - inAp4Short.scaled, 0.65f);
+    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.65f);
     wrap(s, inAp4.start, -0.65f);
     wrax(s, apOut, 1.0f);
 
@@ -104,7 +104,8 @@ void AlgoPlate::doAlgo(float inL, float inR)
     rdfx(s, lpState[3], lpCoef);
     wrlx(s, lpState[3], -1.0f);
     sof(s, kd, 0.0f);
-    wrax(s, Lane::L, feedbackL, 1.0f); wrax(s, Lane::R, feedbackR, 1.0f);
+    wrax(s, Lane::L, feedbackL, 1.0f);
+    wrax(s, Lane::R, feedbackR, 1.0f);
 
     // Output: one tap into each loop delay, the last one quieter.
     clr(s);
@@ -117,13 +118,13 @@ void AlgoPlate::doAlgo(float inL, float inR)
 
     // Slow chorus of the tank: each loop all-pass re-reads itself at a swept
     // position and writes that back a little way in, stretching its delay.
-    choRda(s, loop1Ap.start, loop1Ap.start, (s.sine[0].out + 1.0f) * s.ratio, (s.sine[2].out + 1.0f) * s.ratio);
-    wra(s, loop1Ap.start + sweepWrite.scaled, 1.0f);
-    choRda(s, loop2Ap.start, loop2Ap.start, (s.sine[0].out + 1.0f) * s.ratio, (s.sine[2].out + 1.0f) * s.ratio);
-    wra(s, loop2Ap.start + sweepWrite.scaled, 1.0f);
-    choRda(s, loop3Ap.start, loop3Ap.start, (s.sine[1].out + 1.0f) * s.ratio, (s.sine[3].out + 1.0f) * s.ratio);
-    wra(s, loop3Ap.start + sweepWrite.scaled, 1.0f);
-    choRda(s, loop4Ap.start, loop4Ap.start, (s.sine[1].out + 1.0f) * s.ratio, (s.sine[3].out + 1.0f) * s.ratio);
-    wra(s, loop4Ap.start + sweepWrite.scaled, 1.0f);
+    choRdaSin(s, loop1Ap.start, 0, Sweep::OutPlusOne);
+    wra(s, loop1Ap.start + sweepBack.scaled, 1.0f);
+    choRdaSin(s, loop2Ap.start, 0, Sweep::OutPlusOne);
+    wra(s, loop2Ap.start + sweepBack.scaled, 1.0f);
+    choRdaSin(s, loop3Ap.start, 1, Sweep::OutPlusOne);
+    wra(s, loop3Ap.start + sweepBack.scaled, 1.0f);
+    choRdaSin(s, loop4Ap.start, 1, Sweep::OutPlusOne);
+    wra(s, loop4Ap.start + sweepBack.scaled, 1.0f);
     sinTick(s);
 }

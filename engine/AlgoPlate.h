@@ -12,6 +12,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoPlateTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Damping registers, [loop][lane]: loop 1 left, loop 1 right, loop 2 left, ...
     float lpState[4][2] = {};
     float hpState[4][2] = {};
@@ -37,13 +40,13 @@ public:
     AlgoMem loop4Ap { *this, 2052.0f };  // region 11, swept by SIN1
 
     // Length constants, samples at 48 kHz, in registration order.
-    AlgoConst sweepWrite { *this, 60.0f };  // const 0: where the swept reads are written back
+    AlgoConst sweepBack { *this, 60.0f };   // const 0: where the swept reads are written back
     AlgoConst tap1 { *this, 2778.0f };      // const 1: output tap into loop 1's delay
     AlgoConst tap2 { *this, 1823.0f };      // const 2
     AlgoConst tap3 { *this, 713.0f };       // const 3
     AlgoConst tap4 { *this, 1142.0f };      // const 4
-    AlgoConst inAp1Short { *this, 35.0f };  // const 5: right lane's input all-passes are shorter
-    AlgoConst inAp2Short { *this, 41.0f };  // const 6
-    AlgoConst inAp3Short { *this, 48.0f };  // const 7
-    AlgoConst inAp4Short { *this, 64.0f };  // const 8
+    AlgoConst rightAp1 { *this, 35.0f };    // const 5: right lane's input all-passes are shorter
+    AlgoConst rightAp2 { *this, 41.0f };    // const 6
+    AlgoConst rightAp3 { *this, 48.0f };    // const 7
+    AlgoConst rightAp4 { *this, 64.0f };    // const 8
 };

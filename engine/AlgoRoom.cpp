@@ -87,9 +87,9 @@ void AlgoRoom::doAlgo(float inL, float inR)
 
     // Sweep the first all-pass of loops 1 and 3 so the tail does not ring on
     // fixed modes; the oscillators advance last.
-    choRda(s, loop1ApA.start, loop1ApA.start, (s.sine[0].out + 1.0f) * s.ratio, (s.sine[2].out + 1.0f) * s.ratio);
+    choRdaSin(s, loop1ApA.start, 0, Sweep::OutPlusOne);
     wra(s, loop1ApA.start + sweepBack.scaled, 1.0f);
-    choRda(s, loop3ApA.start, loop3ApA.start, (s.sine[1].out + 1.0f) * s.ratio, (s.sine[3].out + 1.0f) * s.ratio);
+    choRdaSin(s, loop3ApA.start, 1, Sweep::OutPlusOne);
     wra(s, loop3ApA.start + sweepBack.scaled, 1.0f);
     sinTick(s);
 }

@@ -12,6 +12,9 @@ public:
     void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
     void doAlgo(float inL, float inR) override;
 
+private:
+    friend struct AlgoRoomTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Delay regions, lengths in samples at 48 kHz, in layout order.
     AlgoMem inAp1 { *this, 228.0f };     // region 0
     AlgoMem inAp2 { *this, 326.0f };     // region 1

@@ -8,6 +8,7 @@
 
 #include "FigureEightTank.h"
 #include "PitchRead.h"
+#include "ShimmerFeed.h"
 
 using namespace fv1;
 
@@ -40,30 +41,15 @@ void AlgoShim2::doAlgo(float inL, float inR)
     clock(s);
 
     // Shimmer: read the buffer an octave up and write that back with the
-    // input, so each trip round adds another octave; the low-pass term
-    // thickens the lows of what is fed back.
+    // input, so each trip round adds another octave.
+    const ShimmerFeed feed { pitchBuf, inAp1, inAp2, inAp3, inAp4, rightAp1, rightAp2, rightAp3, rightAp4 };
     pitchRda(s, pitchBuf.start, 0);
-    wrax(s, pitchOut, 0.12f);
-    rdax(s, xin, 0.25f);
-    rdfx(s, lpState, lpCoef);
-    wrhx(s, lpState, 1.0f);
-    wra(s, pitchBuf.start, 1.0f);
+    feed.feedBack(s, xin, pitchOut, lpState, lpCoef);
 
-    // Tank input: the shimmer plus the direct input, smeared by four
-    // diffusers; the right lane's are shorter so the lanes decorrelate.
-    ldax(s, pitchOut);
-    rdax(s, xin, 0.6f);
-    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, 0.6f);
-    wrap(s, inAp1.start, -0.6f);
-    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, 0.6f);
-    wrap(s, inAp2.start, -0.6f);
-    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, 0.6f);
-    wrap(s, inAp3.start, -0.6f);
-    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.6f);
-    wrap(s, inAp4.start, -0.6f);
-    wrax(s, apOut, 1.0f);
+    // Tank input: the shimmer plus the direct input, diffused.
+    feed.diffuse(s, pitchOut, xin, 0.6f, 0.6f, apOut);
 
-    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    const auto tank = FigureEightTank::on(halfAAp, halfADel, halfBAp, halfBDel);
     tank.run(s, apOut, 0.85f, 0.6f, kd, 2.5f);
     tank.sweep(s, sweepBack.scaled);
     sinTick(s);

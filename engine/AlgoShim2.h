@@ -11,6 +11,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoShim2TestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Input gain and tank gain for a normalised decay.
     static float inputGain(float dk) { return dk * -0.92f + 1.0f; }
     static float loopGain(float dk) { return (0.6375f * dk + 0.3625f) * 1.173f; }

@@ -8,16 +8,18 @@
 
 #include "FigureEightTank.h"
 #include "PitchRead.h"
+#include "ShimmerFeed.h"
 
 using namespace fv1;
 
 namespace
 {
-// One lane's step of a one-pole low-pass, written out on the filter's fields.
-inline float lowpassStep(float& state, float in, float k)
+// Both lanes' accumulators through a one-pole low-pass.
+inline void lowpass(Fv1& s, Lpf1& f)
 {
-    state = state + (in - state) * k;
-    return state;
+    const StereoPair y = f.step(s.lane[0].acc, s.lane[1].acc);
+    s.lane[0].acc = y.l;
+    s.lane[1].acc = y.r;
 }
 } // namespace
 
@@ -50,41 +52,23 @@ void AlgoShimdown::doAlgo(float inL, float inR)
     const float kin = inputGain(dk);
     const float kd = loopGain(dk);
     const float xin[2] = { inL * kin, inR * kin };
-    Fv1Lane& left = s.regs(Lane::L);
-    Fv1Lane& right = s.regs(Lane::R);
     float apOut[2];
 
     clock(s);
 
     // Shimmer: read the buffer an octave down, take the edge off the
-    // slowed-down read, and write it back with the input, so each trip round
-    // adds another octave below; the 1860 Hz term thickens the lows.
+    // slowed-down read with the two low-passes, and write it back with the
+    // input, so each trip round adds another octave below.
+    const ShimmerFeed feed { pitchBuf, inAp1, inAp2, inAp3, inAp4, rightAp1, rightAp2, rightAp3, rightAp4 };
     pitchRda(s, pitchBuf.start, 0);
-    left.acc = lowpassStep(lowpassA.stateL, left.acc, lowpassA.coef);
-    left.acc = lowpassStep(lowpassB.stateL, left.acc, lowpassB.coef);
-    right.acc = lowpassStep(lowpassA.stateR, right.acc, lowpassA.coef);
-    right.acc = lowpassStep(lowpassB.stateR, right.acc, lowpassB.coef);
-    wrax(s, pitchOut, 0.12f);
-    rdax(s, xin, 0.25f);
-    rdfx(s, lpState, lpCoef);
-    wrhx(s, lpState, 1.0f);
-    wra(s, pitchBuf.start, 1.0f);
+    lowpass(s, lowpassA);
+    lowpass(s, lowpassB);
+    feed.feedBack(s, xin, pitchOut, lpState, lpCoef);
 
-    // Tank input: the shimmer plus a little direct input, smeared by four
-    // diffusers; the right lane's are shorter so the lanes decorrelate.
-    ldax(s, pitchOut);
-    rdax(s, xin, 0.2f);
-    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, apGain);
-    wrap(s, inAp1.start, -apGain);
-    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, apGain);
-    wrap(s, inAp2.start, -apGain);
-    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, apGain);
-    wrap(s, inAp3.start, -apGain);
-    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, apGain);
-    wrap(s, inAp4.start, -apGain);
-    wrax(s, apOut, 1.0f);
+    // Tank input: the shimmer plus a little direct input, diffused.
+    feed.diffuse(s, pitchOut, xin, 0.2f, apGain, apOut);
 
-    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    const auto tank = FigureEightTank::on(halfAAp, halfADel, halfBAp, halfBDel);
     tank.run(s, apOut, delayGain, apGain, kd, 3.3000002f);
     tank.sweep(s, sweepBack.scaled);
     sinTick(s);

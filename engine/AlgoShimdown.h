@@ -13,6 +13,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoShimdownTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Input gain and tank gain for a normalised decay.
     static float inputGain(float dk) { return dk * -0.92f + 1.0f; }
     float loopGain(float dk) const { return (0.6375f * dk + 0.3625f) * loopScale; }

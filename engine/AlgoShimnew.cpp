@@ -79,13 +79,13 @@ void AlgoShimnew::doAlgo(float inL, float inR)
 
     // Swept transfers: each section's all-pass delay picks up what the
     // section wrote a sine-swept few samples ago, so the ring's modes drift.
-    choRda(s, sec0Head.start, sec0Head.start, (s.sine[0].out + 1.0f) * s.ratio, (s.sine[2].out + 1.0f) * s.ratio);
+    choRdaSin(s, sec0Head.start, 0, Sweep::OutPlusOne);
     wra(s, sec0Tail.start, 1.0f);
-    choRda(s, sec1Head.start, sec1Head.start, (s.sine[0].out + 1.0f) * s.ratio, (s.sine[2].out + 1.0f) * s.ratio);
+    choRdaSin(s, sec1Head.start, 0, Sweep::OutPlusOne);
     wra(s, sec1Tail.start, 1.0f);
-    choRda(s, sec2Head.start, sec2Head.start, (s.sine[1].out + 1.0f) * s.ratio, (s.sine[3].out + 1.0f) * s.ratio);
+    choRdaSin(s, sec2Head.start, 1, Sweep::OutPlusOne);
     wra(s, sec2Tail.start, 1.0f);
-    choRda(s, sec3Head.start, sec3Head.start, (s.sine[1].out + 1.0f) * s.ratio, (s.sine[3].out + 1.0f) * s.ratio);
+    choRdaSin(s, sec3Head.start, 1, Sweep::OutPlusOne);
     wra(s, sec3Tail.start, 1.0f);
     clr(s);
 

@@ -12,6 +12,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoShimnewTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Input gain and ring gain for a normalised decay. At full decay the ring
     // gain is 1 - 2^-24: 0.11 + 0.89 rounds to exactly 1 in float.
     static float inputGain(float dk) { return dk * -0.7f + 1.0f; }

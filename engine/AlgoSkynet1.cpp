@@ -25,14 +25,18 @@ void AlgoSkynet1::doAlgo(float inL, float inR)
     // Input, quieter as the tail grows longer.
     ldax(s, inL, inR, kin);
     // Diffusion: four all-passes, shorter on the right lane.
-    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, 0.6f); wrap(s, inAp1.start, -0.6f);
-    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, 0.6f); wrap(s, inAp2.start, -0.6f);
-    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, 0.6f); wrap(s, inAp3.start, -0.6f);
-    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.6f); wrap(s, inAp4.start, -0.6f);
+    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, 0.6f);
+    wrap(s, inAp1.start, -0.6f);
+    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, 0.6f);
+    wrap(s, inAp2.start, -0.6f);
+    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, 0.6f);
+    wrap(s, inAp3.start, -0.6f);
+    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, 0.6f);
+    wrap(s, inAp4.start, -0.6f);
     wrax(s, apOut, 1.0f);
 
-    const FigureEightTank tank { halfAAp, halfADel, halfBAp, halfBDel };
+    const auto tank = FigureEightTank::on(halfAAp, halfADel, halfBAp, halfBDel);
     tank.run(s, apOut, 0.85f, 0.6f, kd, 2.0f);
-    tank.sweep(s, sweepWrite.scaled);
+    tank.sweep(s, sweepBack.scaled);
     sinTick(s);
 }

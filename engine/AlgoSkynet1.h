@@ -12,6 +12,9 @@ public:
     void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
     void doAlgo(float inL, float inR) override;
 
+private:
+    friend struct AlgoSkynet1TestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     // Delay regions, lengths in samples at 48 kHz, in layout order.
     AlgoMem inAp1 { *this, 179.0f };      // region 0
     AlgoMem inAp2 { *this, 443.0f };      // region 1
@@ -28,5 +31,5 @@ public:
     AlgoConst rightAp3 { *this, 38.0f };
     AlgoConst rightAp4 { *this, 44.0f };
     // Where the swept head of each tank delay is written back.
-    AlgoConst sweepWrite { *this, 138.0f };
+    AlgoConst sweepBack { *this, 138.0f };
 };

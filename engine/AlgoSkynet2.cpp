@@ -6,16 +6,6 @@
 
 using namespace fv1;
 
-namespace
-{
-// Interpolated read at a plus the excursion of sine block b (left lane) and
-// of its right-lane copy b + 2; no offset is added to the unipolar output.
-inline void choRdaSine(Fv1& s, uint32_t a, int b)
-{
-    choRda(s, a, a, s.sine[b].out * s.ratio, s.sine[b + 2].out * s.ratio);
-}
-} // namespace
-
 void AlgoSkynet2::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
 {
     bind(owner, fv1Array, slotIndex);
@@ -44,18 +34,26 @@ void AlgoSkynet2::doAlgo(float inL, float inR)
     // Input, quieter as the tail grows longer.
     ldax(s, inL, inR, kin);
     // Diffusion: four all-passes, shorter on the right lane.
-    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, -0.5f); wrap(s, inAp1.start, 0.5f);
-    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, -0.5f); wrap(s, inAp2.start, 0.5f);
-    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, -0.5f); wrap(s, inAp3.start, 0.5f);
-    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, -0.5f); wrap(s, inAp4.start, 0.5f);
+    rda(s, inAp1.end, inAp1.end - rightAp1.scaled, -0.5f);
+    wrap(s, inAp1.start, 0.5f);
+    rda(s, inAp2.end, inAp2.end - rightAp2.scaled, -0.5f);
+    wrap(s, inAp2.start, 0.5f);
+    rda(s, inAp3.end, inAp3.end - rightAp3.scaled, -0.5f);
+    wrap(s, inAp3.start, 0.5f);
+    rda(s, inAp4.end, inAp4.end - rightAp4.scaled, -0.5f);
+    wrap(s, inAp4.start, 0.5f);
     wrax(s, apOut, 1.0f);
 
     // Chorus: move last sample's swept all-pass words on at a swept position;
     // sections 0 and 1 share SIN0, sections 2 and 3 SIN1.
-    choRdaSine(s, sweptHead[0].start + 1, 0); wra(s, sweptTail[0].start, 1.0f);
-    choRdaSine(s, sweptHead[1].start + 1, 0); wra(s, sweptTail[1].start, 1.0f);
-    choRdaSine(s, sweptHead[2].start + 1, 1); wra(s, sweptTail[2].start, 1.0f);
-    choRdaSine(s, sweptHead[3].start + 1, 1); wra(s, sweptTail[3].start, 1.0f);
+    choRdaSin(s, sweptHead[0].start + 1, 0, Sweep::Out);
+    wra(s, sweptTail[0].start, 1.0f);
+    choRdaSin(s, sweptHead[1].start + 1, 0, Sweep::Out);
+    wra(s, sweptTail[1].start, 1.0f);
+    choRdaSin(s, sweptHead[2].start + 1, 1, Sweep::Out);
+    wra(s, sweptTail[2].start, 1.0f);
+    choRdaSin(s, sweptHead[3].start + 1, 1, Sweep::Out);
+    wra(s, sweptTail[3].start, 1.0f);
 
     // Tank: the ring 0 -> 1 -> 2 -> 3 -> 0; each section smears, scales by
     // DECAY, darkens and thins the lows before the delay to the next one.
@@ -64,11 +62,15 @@ void AlgoSkynet2::doAlgo(float inL, float inR)
         if (k == 0)
             ldax(s, apOut); // only section 0 hears the input; the others start from the clr
         rda(s, ringDelay[k].end, 1.0f);
-        rda(s, sweptTail[k].end, 0.5f); wrap(s, sweptHead[k].start, -0.5f);
-        rda(s, ap[k].end, 0.6f); wrap(s, ap[k].start, -0.6f);
+        rda(s, sweptTail[k].end, 0.5f);
+        wrap(s, sweptHead[k].start, -0.5f);
+        rda(s, ap[k].end, 0.6f);
+        wrap(s, ap[k].start, -0.6f);
         sof(s, kd, 0.0f);
-        rdfx(s, lpState[k], lpCoef); wrlx(s, lpState[k], -1.0f);
-        rdfx(s, lowState[k], lowCoef); wrhx(s, lowState[k], -0.5f);
+        rdfx(s, lpState[k], lpCoef);
+        wrlx(s, lpState[k], -1.0f);
+        rdfx(s, lowState[k], lowCoef);
+        wrhx(s, lowState[k], -0.5f);
         if (k < 3)
             wra(s, ringDelay[k + 1].start, 1.0f);
         else

@@ -12,6 +12,9 @@ public:
     void doAlgo(float inL, float inR) override;
     void clearRegisters() override;
 
+private:
+    friend struct AlgoSkynet2TestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     float lpState[4][2] = {};  // each section's low-pass, left then right
     float lowState[4][2] = {}; // each section's low cut
     float lpCoef = 0.0f;       // 2664 Hz at the running rate

@@ -3,6 +3,8 @@
 // two halves where they enter their delays.
 #include "AlgoSpring3.h"
 
+#include "FigureEightTank.h"
+
 using namespace fv1;
 
 void AlgoSpring3::init(ManagerCore* owner, Fv1* fv1Array, int slotIndex)
@@ -29,68 +31,42 @@ void AlgoSpring3::layoutRegions()
 void AlgoSpring3::doAlgo(float inL, float inR)
 {
     Fv1& s = state();
-    const Region* r = regions;
 
     const float dk = decay();
-    const float g = dk * -0.92f + 1.0f;                       // less input as the decay grows
-    const float kd = (0.6375f * dk + 0.3625f) * 1.157f;       // tank gain
-    const uint32_t m = static_cast<uint32_t>(138.0f * ratio); // where the swept reads write back
+    const float g = dk * -0.92f + 1.0f;                               // less input as the decay grows
+    const float kd = (0.6375f * dk + 0.3625f) * 1.157f;               // tank gain
+    const uint32_t sweepBack = static_cast<uint32_t>(138.0f * ratio); // where the swept reads write back
 
     float apOut[2];
-    float halfA[2];
 
     clock(s);
     ldax(s, inL, inR, g);
 
     // Dispersion: forty short all-passes, longest first.
-    for (int n = 8; n < kNumRegions; ++n)
+    for (int n = kFirstChainRegion; n < kNumRegions; ++n)
     {
-        rda(s, r[n].end, 0.85f);
-        wrap(s, r[n].start, -0.85f);
+        rda(s, regions[n].end, 0.85f);
+        wrap(s, regions[n].start, -0.85f);
     }
 
     // Take a quarter of the dry input back out, then diffuse; the right lane's
-    // diffusers are shorter by fixed word counts at every rate.
+    // diffusers are shorter.
     rdax(s, inL, inR, -0.25f * g);
-    rda(s, r[0].end, r[0].end - 25u, 0.6f);
-    wrap(s, r[0].start, -0.6f);
-    rda(s, r[1].end, r[1].end - 21u, 0.6f);
-    wrap(s, r[1].start, -0.6f);
-    rda(s, r[2].end, r[2].end - 8u, 0.6f);
-    wrap(s, r[2].start, -0.6f);
-    rda(s, r[3].end, r[3].end - 4u, 0.6f);
-    wrap(s, r[3].start, -0.6f);
+    rda(s, inAp1.end, inAp1.end - rightAp1, 0.6f);
+    wrap(s, inAp1.start, -0.6f);
+    rda(s, inAp2.end, inAp2.end - rightAp2, 0.6f);
+    wrap(s, inAp2.start, -0.6f);
+    rda(s, inAp3.end, inAp3.end - rightAp3, 0.6f);
+    wrap(s, inAp3.start, -0.6f);
+    rda(s, inAp4.end, inAp4.end - rightAp4, 0.6f);
+    wrap(s, inAp4.start, -0.6f);
     wrax(s, apOut, 1.0f);
 
-    // Half A: the diffused signal plus half B's delay, an all-pass with its
-    // signs reversed, the decay gain, into its delay.
-    rda(s, r[7].end, 0.85f);
-    rda(s, r[4].end, -0.6f);
-    wrap(s, r[4].start, 0.6f);
-    sof(s, kd, 0.0f);
-    wra(s, r[5].start, 1.0f);
-    wrax(s, halfA, 1.0f);
-
-    // Half B: the same diffused signal plus half A's delay. Its all-pass passes
-    // -0.6 of the diffused signal where half A's passes +0.6, so the direct
-    // paths cancel in the output and only the delays are heard.
-    ldax(s, apOut, 1.0f);
-    rda(s, r[5].end, 0.85f);
-    rda(s, r[6].end, 0.6f);
-    wrap(s, r[6].start, -0.6f);
-    sof(s, kd, 0.0f);
-    wraSat(s, r[7].start, 1.0f);
-
-    // Output: both halves as they enter their delays.
-    rdax(s, halfA, 1.0f);
-    sof(s, 1.75f, 0.0f);
-    output(s);
-
-    // Sweep both delays: the word pos behind each start replaces the word m
-    // behind it, with the oscillator outputs of the previous sample.
-    choRda(s, r[5].start, r[5].start, s.sine[0].out * s.ratio, s.sine[2].out * s.ratio);
-    wra(s, r[5].start + m, 1.0f);
-    choRda(s, r[7].start, r[7].start, s.sine[1].out * s.ratio, s.sine[3].out * s.ratio);
-    wra(s, r[7].start + m, 1.0f);
+    // Tank: both halves, the output (both halves as they enter their
+    // delays), then the sweep of both delays with the oscillator outputs of
+    // the previous sample.
+    const auto tank = FigureEightTank::on(halfAAp, halfADel, halfBAp, halfBDel);
+    tank.run(s, apOut, 0.85f, 0.6f, kd, 1.75f);
+    tank.sweep(s, sweepBack);
     sinTick(s);
 }

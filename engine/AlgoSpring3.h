@@ -18,6 +18,12 @@ public:
         uint32_t end = 0;   // start + truncated length: reads the full delay
     };
 
+    void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
+    void doAlgo(float inL, float inR) override;
+
+private:
+    friend struct AlgoSpring3TestAccess; // the tests' way in: tests/engine/TestSupport.h
+
     static constexpr int kNumRegions = 48;
 
     // Region lengths, samples at 48 kHz, in layout order.
@@ -35,12 +41,26 @@ public:
         3.0f, 2.0f, 2.0f, 1.0f, 1.0f,
     };
 
-    void init(ManagerCore* owner, Fv1* fv1Array, int slotIndex) override;
-    void doAlgo(float inL, float inR) override;
+    // The right lane's diffusers are shorter by these many words at every
+    // rate (not scaled), so equal inputs decorrelate.
+    static constexpr uint32_t rightAp1 = 25u;
+    static constexpr uint32_t rightAp2 = 21u;
+    static constexpr uint32_t rightAp3 = 8u;
+    static constexpr uint32_t rightAp4 = 4u;
+    // The first region of the dispersion chain; the chain runs to the last region.
+    static constexpr int kFirstChainRegion = 8;
 
     Region regions[kNumRegions];
+    // The regions by their parts, in layout order.
+    const Region& inAp1 = regions[0];
+    const Region& inAp2 = regions[1];
+    const Region& inAp3 = regions[2];
+    const Region& inAp4 = regions[3];
+    const Region& halfAAp = regions[4];
+    const Region& halfADel = regions[5];
+    const Region& halfBAp = regions[6];
+    const Region& halfBDel = regions[7];
 
-private:
     // Back to back from word 0, each truncated length plus one word; sets memWords.
     void layoutRegions();
 };

@@ -160,10 +160,18 @@ inline void sineSetup(Fv1& s, float algoRatio, float d0, float f0, float d1, flo
     const uint32_t inc1 = sineIncrement(f1, s.ratio);
     const float scale0 = (d0 * algoRatio) * (1.0f / 65536.0f);
     const float scale1 = (d1 * algoRatio) * (1.0f / 65536.0f);
-    s.sine[0].offset = 0;           s.sine[0].inc = inc0; s.sine[0].scale = scale0;
-    s.sine[2].offset = 0x2AAAAAAAu; s.sine[2].inc = inc0; s.sine[2].scale = scale0;
-    s.sine[1].offset = 0;           s.sine[1].inc = inc1; s.sine[1].scale = scale1;
-    s.sine[3].offset = 0x55555580u; s.sine[3].inc = inc1; s.sine[3].scale = scale1;
+    const struct { int block; uint32_t offset, inc; float scale; } blocks[] = {
+        { 0, 0u, inc0, scale0 },
+        { 2, 0x2AAAAAAAu, inc0, scale0 }, // a sixth of a cycle ahead
+        { 1, 0u, inc1, scale1 },
+        { 3, 0x55555580u, inc1, scale1 }, // a third of a cycle ahead, as a float rounds it
+    };
+    for (const auto& b : blocks)
+    {
+        s.sine[b.block].offset = b.offset;
+        s.sine[b.block].inc = b.inc;
+        s.sine[b.block].scale = b.scale;
+    }
 }
 
 // Ramp increment for a rate v in hertz (sign included), truncated toward zero.
@@ -198,6 +206,15 @@ inline void wra(Fv1& s, Lane l, uint32_t a, float k)
     auto& r = s.regs(l);
     const float acc = r.acc;
     s.word(l, a) = acc;
+    r.acc = acc * k;
+}
+
+// wra for the word that closes a feedback loop: stored saturated.
+inline void wraSat(Fv1& s, Lane l, uint32_t a, float k)
+{
+    auto& r = s.regs(l);
+    const float acc = r.acc;
+    s.word(l, a) = saturate(acc);
     r.acc = acc * k;
 }
 
@@ -256,6 +273,29 @@ inline void choRda(Fv1& s, Lane l, uint32_t a, float pos)
     const uint32_t first = s.index(l, a + i);
     const uint32_t second = (first + 2u) & (s.memSize - 1u);
     s.regs(l).acc = s.mem[first] * (1.0f - f) + s.mem[second] * f;
+}
+
+// The two forms of the sine-swept read: the read position is the
+// oscillator's excursion, or the excursion plus one word, times the state's
+// ratio.
+enum class Sweep
+{
+    Out,       // pos = out x ratio
+    OutPlusOne // pos = (out + 1) x ratio
+};
+
+// Sine-swept read of the words from a on: choRda at the position that SIN0
+// (sin 0) or SIN1 (sin 1) gives, the left lane with its block, the right lane
+// with the right-lane copy (block sin + 2). Uses the outputs of the last sinTick.
+inline void choRdaSin(Fv1& s, uint32_t a, int sin, Sweep form)
+{
+    // No "+ 0" for Sweep::Out: it costs an add and turns -0 into +0.
+    const auto pos = [&](int block) {
+        const float out = s.sine[block].out;
+        return form == Sweep::OutPlusOne ? (out + 1.0f) * s.ratio : out * s.ratio;
+    };
+    choRda(s, Lane::L, a, pos(sin));
+    choRda(s, Lane::R, a, pos(sin + 2));
 }
 
 // ---- two-lane forms: left lane, then right lane ------------------------------

@@ -312,22 +312,14 @@ void ManagerCore::recoverFilters()
         f.x1L = f.x1R = f.x2L = f.x2R = f.y1L = f.y1R = f.y2L = f.y2R = 0.0f;
 }
 
-void ManagerCore::doAlgo(float inL, float inR)
+inline void ManagerCore::stepWeights()
 {
-    if (!sized)
-    {
-        // Nothing is sized for the algorithms: the input passes, finite.
-        outL = finite(inL) ? inL : 0.0f;
-        outR = finite(inR) ? inR : 0.0f;
-        return;
-    }
-
-    smoothParameters();
     for (int j = 0; j < 4; ++j)
         weights[j] = (weightTargets[j] - weights[j]) * 0.124305576f + weights[j];
+}
 
-    updateFilterCoefficients();
-
+inline void ManagerCore::stepBypassRamp()
+{
     if (smoothers[kBp].getTarget() > 0.5f)
     {
         bypassRamp = bypassRamp - 0.001f;
@@ -340,59 +332,55 @@ void ManagerCore::doAlgo(float inL, float inR)
         if (bypassRamp > 1.0f)
             bypassRamp = 1.0f;
     }
+}
 
-    stepSwitch();
-    if (sparesDirty)
-        clearSpareMemory();
-
-    // A non-finite input sample never reaches the algorithms or the filters,
-    // nor the output unless the effect is fully bypassed.
-    float safeL = inL, safeR = inR;
-    float dryL = inL, dryR = inR;
+// A non-finite input sample never reaches the algorithms or the filters, nor
+// the output unless the effect is fully bypassed.
+inline ManagerCore::FrameInput ManagerCore::cleanInput(float inL, float inR) const
+{
+    FrameInput in { { inL, inR }, { inL, inR } };
     if (__builtin_expect(!finite(inL) || !finite(inR), 0))
     {
-        safeL = finite(inL) ? inL : 0.0f;
-        safeR = finite(inR) ? inR : 0.0f;
+        in.safe = { finite(inL) ? inL : 0.0f, finite(inR) ? inR : 0.0f };
         if (bypassRamp > 0.0f)
-        {
-            dryL = safeL;
-            dryR = safeR;
-        }
+            in.dry = in.safe;
     }
-    const float gr = bypassRamp * switchFade;
-    const float g = gr * gr;
-    const float gL = g * safeL;
-    const float gR = g * safeR;
+    return in;
+}
 
-    if (stepWarp())
+inline void ManagerCore::runCorners(float gL, float gR)
+{
+    algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
+    algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
+    algos[currentAlgo[2].load(std::memory_order_relaxed)][3]->doAlgo(gL, gR);
+    algos[currentAlgo[3].load(std::memory_order_relaxed)][2]->doAlgo(gL, gR);
+    float loudest = 0.0f;
+    for (Fv1& s : fv1)
     {
-        algos[currentAlgo[0].load(std::memory_order_relaxed)][0]->doAlgo(gL, gR);
-        algos[currentAlgo[1].load(std::memory_order_relaxed)][1]->doAlgo(gL, gR);
-        algos[currentAlgo[2].load(std::memory_order_relaxed)][3]->doAlgo(gL, gR);
-        algos[currentAlgo[3].load(std::memory_order_relaxed)][2]->doAlgo(gL, gR);
-        float loudest = 0.0f;
-        for (Fv1& s : fv1)
+        if (!finite(s.outL) || !finite(s.outR))
         {
-            if (!finite(s.outL) || !finite(s.outR))
-            {
-                // A runaway corner is silenced and re-initialised by a switch.
-                s.outL = s.outR = 0.0f;
-                recovering = true;
-                reinitFlag.exchange(1);
-            }
-            loudest = std::max(loudest, OutputCeiling::levelOf(s.outL, s.outR));
+            // A runaway corner is silenced and re-initialised by a switch.
+            s.outL = s.outR = 0.0f;
+            recovering = true;
+            reinitFlag.exchange(1);
         }
-        // At or below full scale nothing is held, nor raises the ceiling.
-        if (loudest > OutputCeiling::kFloor || anyCornerHeld)
-        {
-            const bool inputHeard = heard(gL, gR);
-            if (inputHeard && !anyCornerHeld)
-                cornerPeak = std::max(cornerPeak, loudest);
-            else
-                holdCorners(inputHeard);
-        }
+        loudest = std::max(loudest, OutputCeiling::levelOf(s.outL, s.outR));
     }
+    // At or below full scale nothing is held, nor raises the ceiling.
+    if (loudest > OutputCeiling::kFloor || anyCornerHeld)
+    {
+        const bool inputHeard = heard(gL, gR);
+        if (inputHeard && !anyCornerHeld)
+            cornerPeak = std::max(cornerPeak, loudest);
+        else
+            holdCorners(inputHeard);
+    }
+}
 
+// The corners' weighted sum at the level gain, through the high-pass and the
+// low-pass; above 19 kHz the low-pass fades out over the last kilohertz.
+inline StereoPair ManagerCore::filteredSum()
+{
     const float vol = smoothers[kVol].current;
     const float sumL = (((weights[0] * fv1[0].outL + weights[1] * fv1[1].outL) + weights[2] * fv1[2].outL)
                         + weights[3] * fv1[3].outL) * vol;
@@ -412,19 +400,52 @@ void ManagerCore::doAlgo(float inL, float inR)
     }
 
     const float x = lpfHz >= 19000.0f ? (lpfHz - 19000.0f) / 1000.0f : 0.0f;
-    const float yL = hpL * x + lp.l * (1.0f - x);
-    const float yR = hpR * x + lp.r * (1.0f - x);
+    return { hpL * x + lp.l * (1.0f - x), hpR * x + lp.r * (1.0f - x) };
+}
 
+// The filtered sum against the gated input by the mix, under the output's
+// ceiling: once the input has stopped, the wet signal is all that is heard
+// (the bypass crossfade only turns it down), so the ceiling acts here.
+inline StereoPair ManagerCore::wetSignal(StereoPair y, float gL, float gR, float g)
+{
     const float mix = smoothers[kMix].current;
-    float wetL = (yL * mix + gL * (1.0f - mix)) * g;
-    float wetR = (yR * mix + gR * (1.0f - mix)) * g;
+    float wetL = (y.l * mix + gL * (1.0f - mix)) * g;
+    float wetR = (y.r * mix + gR * (1.0f - mix)) * g;
     if (!finite(wetL) || !finite(wetR))
         wetL = wetR = 0.0f;
-    // Once the input has stopped, the wet signal is all that is heard (the
-    // bypass crossfade only turns it down): the output's ceiling acts here.
+    const float vol = smoothers[kVol].current;
     if (wetCeiling.concerns(wetL, wetR, vol))
         wetCeiling.apply(wetL, wetR, vol, heard(gL, gR), holdRelease);
+    return { wetL, wetR };
+}
 
-    outL = wetL * bypassRamp + dryL * (1.0f - bypassRamp);
-    outR = wetR * bypassRamp + dryR * (1.0f - bypassRamp);
+void ManagerCore::doAlgo(float inL, float inR)
+{
+    if (!sized)
+    {
+        // Nothing is sized for the algorithms: the input passes, finite.
+        outL = finite(inL) ? inL : 0.0f;
+        outR = finite(inR) ? inR : 0.0f;
+        return;
+    }
+
+    smoothParameters();
+    stepWeights();
+    updateFilterCoefficients();
+    stepBypassRamp();
+    stepSwitch();
+    if (sparesDirty)
+        clearSpareMemory();
+
+    const FrameInput in = cleanInput(inL, inR);
+    const float gr = bypassRamp * switchFade;
+    const float g = gr * gr;
+    const float gL = g * in.safe.l;
+    const float gR = g * in.safe.r;
+    if (stepWarp())
+        runCorners(gL, gR);
+
+    const StereoPair wet = wetSignal(filteredSum(), gL, gR, g);
+    outL = wet.l * bypassRamp + in.dry.l * (1.0f - bypassRamp);
+    outR = wet.r * bypassRamp + in.dry.r * (1.0f - bypassRamp);
 }

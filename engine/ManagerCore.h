@@ -186,7 +186,16 @@ public:
     AbstractAlgo* algos[kNumAlgos][4];
 
 private:
+    // The input of one frame: what the algorithms get, and what the dry path passes.
+    struct FrameInput
+    {
+        StereoPair safe, dry;
+    };
+
+    // The steps of a frame (doAlgo lists them) and what they use.
     void smoothParameters();
+    void stepWeights();
+    void stepBypassRamp();
     void stepSwitch();
     void switchBottom();
     void clearSpareMemory();
@@ -196,6 +205,10 @@ private:
     void recoverFilters();
     void holdCorners(bool heard);
     void resetCeilings();
+    FrameInput cleanInput(float inL, float inR) const;
+    void runCorners(float gL, float gR);
+    StereoPair filteredSum();
+    StereoPair wetSignal(StereoPair y, float gL, float gR, float g);
 
     // The smoothed cut-offs settle and then stay bit for bit the same, so the
     // output filters' coefficients are recomputed only when a value they come

@@ -16,44 +16,7 @@ namespace
 constexpr int kPingpong = 3;
 constexpr float kThreshold = 1.52587890625e-05f; // 2^-16
 
-// One AlgoPingpong bound to slot 0 of an engine whose ratio and smoothed
-// decay the test sets; the state gets just the memory the layout needs.
-struct Rig
-{
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    AlgoPingpong a;
-
-    explicit Rig(float rate, float dk = 0.0f)
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        a.init(m.get(), m->fv1, 0);
-        Fv1& s = state();
-        s.ratio = m->ratio;
-        giveMemory(s, a.memWords);
-    }
-
-    Fv1& state() { return m->fv1[0]; }
-    void setDecay(float dk) { m->smoothers[ManagerCore::kDk].current = dk; }
-
-    // Puts a value into word a as the next doAlgo will address it (after its clock).
-    void plant(uint32_t a, float vL, float vR)
-    {
-        Fv1& s = state();
-        const uint32_t saved = s.ptr;
-        clock(s);
-        s.word(Lane::L, a) = vL;
-        s.word(Lane::R, a) = vR;
-        s.ptr = saved;
-    }
-
-    void clearMemory()
-    {
-        Fv1& s = state();
-        std::fill(s.mem, s.mem + s.memSize, 0.0f);
-    }
-};
+using Rig = AlgoRig<AlgoPingpong>;
 
 // Every delay reachable as a sum of the four diffuser delays (each any number
 // of times), up to n samples.
@@ -76,7 +39,8 @@ std::set<int> reachable(const int (&d)[4], int n)
 
 TEST(AlgoPingpong, TablesAreCopiedExactly)
 {
-    AlgoPingpong a;
+    AlgoPingpong pingpong;
+    const auto a = inside(pingpong);
     float gainSum = 0.0f, tapSum = 0.0f, weighted = 0.0f;
     for (int i = 0; i < 51; ++i)
     {
@@ -111,14 +75,14 @@ TEST(AlgoPingpong, LayoutAtEachRate)
     };
     for (auto c : cases)
     {
-        Rig r(c.rate);
-        EXPECT_EQ(r.a.memWords, c.memWords) << c.rate;
-        EXPECT_EQ(r.a.tapLine.start, 0u) << c.rate;
-        EXPECT_EQ(r.a.tapLine.end, c.tapEnd) << c.rate;
+        Rig r(kPingpong, c.rate, 0.0f);
+        EXPECT_EQ(r.algo.memWords, c.memWords) << c.rate;
+        EXPECT_EQ(r.in().tapLine.start, 0u) << c.rate;
+        EXPECT_EQ(r.in().tapLine.end, c.tapEnd) << c.rate;
     }
 
-    Rig r(48000.0f);
-    const AlgoMem* ap[4] = { &r.a.ap1, &r.a.ap2, &r.a.ap3, &r.a.ap4 };
+    Rig r(kPingpong, 48000.0f, 0.0f);
+    const AlgoMem* ap[4] = { &r.in().ap1, &r.in().ap2, &r.in().ap3, &r.in().ap4 };
     const uint32_t starts[4] = { 96001, 97810, 99213, 100335 };
     const uint32_t lengths[4] = { 1808, 1402, 1121, 470 };
     for (int j = 0; j < 4; ++j)
@@ -126,8 +90,8 @@ TEST(AlgoPingpong, LayoutAtEachRate)
         EXPECT_EQ(ap[j]->start, starts[j]) << j;
         EXPECT_EQ(ap[j]->scaledLength, lengths[j]) << j;
     }
-    EXPECT_EQ(r.a.rightAp1.scaled, 235u);
-    EXPECT_EQ(r.a.rightAp4.scaled, 124u);
+    EXPECT_EQ(r.in().rightAp1.scaled, 235u);
+    EXPECT_EQ(r.in().rightAp4.scaled, 124u);
 }
 
 // This algorithm has the largest layout of the twelve, so it sets the size of
@@ -147,27 +111,27 @@ TEST(AlgoPingpong, EngineMemorySizeAtEachRate)
 
 TEST(AlgoPingpong, InitSetsLowpassAndKeepsTheRunningState)
 {
-    Rig r(48000.0f);
-    EXPECT_EQ(r.a.lpCoef, 1.0f - std::exp(-9047.787f / 48000.0f));
+    Rig r(kPingpong, 48000.0f, 0.0f);
+    EXPECT_EQ(r.in().lpCoef, 1.0f - std::exp(-9047.787f / 48000.0f));
 
-    r.a.dkSmoothed = 0.75f;
-    r.a.feedbackL = 0.5f;
-    r.a.feedbackR = -0.5f;
-    r.a.inputPeak = 0.25f;
-    r.a.gate = 0.125f;
-    r.a.lpStateL = 0.3f;
-    r.a.lpStateR = -0.3f;
+    r.in().dkSmoothed = 0.75f;
+    r.in().feedbackL = 0.5f;
+    r.in().feedbackR = -0.5f;
+    r.in().inputPeak = 0.25f;
+    r.in().gate = 0.125f;
+    r.in().lpStateL = 0.3f;
+    r.in().lpStateR = -0.3f;
     r.m->ratio = 2.0f;
-    r.a.init(r.m.get(), r.m->fv1, 0);
+    r.algo.init(r.m.get(), r.m->fv1, 0);
 
-    EXPECT_EQ(r.a.lpCoef, 1.0f - std::exp(-9047.787f / (48000.0f * 2.0f)));
-    EXPECT_EQ(r.a.lpStateL, 0.0f);
-    EXPECT_EQ(r.a.lpStateR, 0.0f);
-    EXPECT_EQ(r.a.dkSmoothed, 0.75f);
-    EXPECT_EQ(r.a.feedbackL, 0.5f);
-    EXPECT_EQ(r.a.feedbackR, -0.5f);
-    EXPECT_EQ(r.a.inputPeak, 0.25f);
-    EXPECT_EQ(r.a.gate, 0.125f);
+    EXPECT_EQ(r.in().lpCoef, 1.0f - std::exp(-9047.787f / (48000.0f * 2.0f)));
+    EXPECT_EQ(r.in().lpStateL, 0.0f);
+    EXPECT_EQ(r.in().lpStateR, 0.0f);
+    EXPECT_EQ(r.in().dkSmoothed, 0.75f);
+    EXPECT_EQ(r.in().feedbackL, 0.5f);
+    EXPECT_EQ(r.in().feedbackR, -0.5f);
+    EXPECT_EQ(r.in().inputPeak, 0.25f);
+    EXPECT_EQ(r.in().gate, 0.125f);
 }
 
 // With the taps spread fully, a word planted where one tap reads comes out
@@ -182,21 +146,21 @@ TEST(AlgoPingpong, TapAddressesAtFullDecay)
     };
     for (auto c : cases)
     {
-        Rig r(c.rate, 1.0f);
-        r.a.dkSmoothed = 1.0f;
-        const float unit = r.a.gains[c.tap] * r.a.lpCoef * 1.25f;
+        Rig r(kPingpong, c.rate, 1.0f);
+        r.in().dkSmoothed = 1.0f;
+        const float unit = r.in().gains[c.tap] * r.in().lpCoef * 1.25f;
 
-        r.plant(c.address, 1.0f, -1.0f);
-        r.a.doAlgo(0.0f, 0.0f);
-        EXPECT_EQ(r.state().outL, unit) << c.rate << " tap " << c.tap;
-        EXPECT_EQ(r.state().outR, -unit) << c.rate << " tap " << c.tap;
+        r.place(c.address, 1.0f, -1.0f);
+        r.algo.doAlgo(0.0f, 0.0f);
+        EXPECT_EQ(r.s().outL, unit) << c.rate << " tap " << c.tap;
+        EXPECT_EQ(r.s().outR, -unit) << c.rate << " tap " << c.tap;
 
         r.clearMemory();
-        r.a.lpStateL = r.a.lpStateR = 0.0f;
-        r.a.feedbackL = r.a.feedbackR = 0.0f;
-        r.plant(c.address + 1, 1.0f, 1.0f);
-        r.a.doAlgo(0.0f, 0.0f);
-        EXPECT_EQ(r.state().outL, 0.0f) << c.rate << " tap " << c.tap;
+        r.in().lpStateL = r.in().lpStateR = 0.0f;
+        r.in().feedbackL = r.in().feedbackR = 0.0f;
+        r.place(c.address + 1, 1.0f, 1.0f);
+        r.algo.doAlgo(0.0f, 0.0f);
+        EXPECT_EQ(r.s().outL, 0.0f) << c.rate << " tap " << c.tap;
     }
 }
 
@@ -204,18 +168,18 @@ TEST(AlgoPingpong, TapsStayInsideTheLineAndCollapseAtZeroDecay)
 {
     for (float rate : { 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
     {
-        Rig r(rate, 1.0f);
-        r.a.dkSmoothed = 1.0f;
-        r.a.doAlgo(0.0f, 0.0f);
-        const float length = static_cast<float>(r.a.tapLine.scaledLength);
+        Rig r(kPingpong, rate, 1.0f);
+        r.in().dkSmoothed = 1.0f;
+        r.algo.doAlgo(0.0f, 0.0f);
+        const float length = static_cast<float>(r.in().tapLine.scaledLength);
         for (int i = 0; i < 51; ++i)
-            EXPECT_LE(std::trunc(r.a.scaledTaps[i]), length) << rate << " tap " << i;
+            EXPECT_LE(std::trunc(r.in().scaledTaps[i]), length) << rate << " tap " << i;
 
-        r.a.dkSmoothed = 0.0f;
+        r.in().dkSmoothed = 0.0f;
         r.setDecay(0.0f);
-        r.a.doAlgo(0.0f, 0.0f);
+        r.algo.doAlgo(0.0f, 0.0f);
         for (int i = 0; i < 51; ++i)
-            EXPECT_EQ(r.a.scaledTaps[i], 0.0f) << rate << " tap " << i;
+            EXPECT_EQ(r.in().scaledTaps[i], 0.0f) << rate << " tap " << i;
     }
 }
 
@@ -225,19 +189,19 @@ TEST(AlgoPingpong, ZeroDecayOutputIsTheLowpassedDiffuserOutput)
 {
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
     {
-        Rig r(rate, 0.0f);
+        Rig r(kPingpong, rate, 0.0f);
         std::mt19937 gen(7);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         float yL = 0.0f, yR = 0.0f;
         for (int n = 0; n < 6000; ++n)
         {
-            r.a.doAlgo(u(gen), u(gen));
-            const float wL = r.state().word(Lane::L, r.a.tapLine.start);
-            const float wR = r.state().word(Lane::R, r.a.tapLine.start);
-            yL = (wL - yL) * r.a.lpCoef + yL;
-            yR = (wR - yR) * r.a.lpCoef + yR;
-            ASSERT_EQ(r.state().outL, yL * 1.25f) << rate << " sample " << n;
-            ASSERT_EQ(r.state().outR, yR * 1.25f) << rate << " sample " << n;
+            r.algo.doAlgo(u(gen), u(gen));
+            const float wL = r.s().word(Lane::L, r.in().tapLine.start);
+            const float wR = r.s().word(Lane::R, r.in().tapLine.start);
+            yL = (wL - yL) * r.in().lpCoef + yL;
+            yR = (wR - yR) * r.in().lpCoef + yR;
+            ASSERT_EQ(r.s().outL, yL * 1.25f) << rate << " sample " << n;
+            ASSERT_EQ(r.s().outR, yR * 1.25f) << rate << " sample " << n;
         }
     }
 }
@@ -253,14 +217,14 @@ TEST(AlgoPingpong, DiffuserDelaysPerLane)
     const int n = 5000;
     for (const auto& c : cases)
     {
-        Rig r(c.rate, 0.0f);
+        Rig r(kPingpong, c.rate, 0.0f);
         std::set<int> hitL, hitR;
         for (int i = 0; i <= n; ++i)
         {
-            r.a.doAlgo(i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f);
-            if (r.state().word(Lane::L, r.a.tapLine.start) != 0.0f)
+            r.algo.doAlgo(i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f);
+            if (r.s().word(Lane::L, r.in().tapLine.start) != 0.0f)
                 hitL.insert(i);
-            if (r.state().word(Lane::R, r.a.tapLine.start) != 0.0f)
+            if (r.s().word(Lane::R, r.in().tapLine.start) != 0.0f)
                 hitR.insert(i);
         }
         EXPECT_EQ(hitL, reachable(c.left, n)) << c.rate;
@@ -284,12 +248,12 @@ TEST(AlgoPingpong, GateOpensStrictlyAboveThresholdAndFadesSlowly)
     };
     for (auto c : cases)
     {
-        Rig r(48000.0f);
-        r.a.inputPeak = c.peak;
-        r.a.gate = c.gate;
-        r.a.doAlgo(c.inL, c.inR);
-        EXPECT_EQ(r.a.inputPeak, c.wantPeak) << c.inL << " " << c.inR;
-        EXPECT_EQ(r.a.gate, c.wantGate) << c.inL << " " << c.inR;
+        Rig r(kPingpong, 48000.0f, 0.0f);
+        r.in().inputPeak = c.peak;
+        r.in().gate = c.gate;
+        r.algo.doAlgo(c.inL, c.inR);
+        EXPECT_EQ(r.in().inputPeak, c.wantPeak) << c.inL << " " << c.inR;
+        EXPECT_EQ(r.in().gate, c.wantGate) << c.inL << " " << c.inR;
     }
 }
 
@@ -297,43 +261,43 @@ TEST(AlgoPingpong, GateOpensStrictlyAboveThresholdAndFadesSlowly)
 // per algorithm sample: a time constant of about 3049 samples.
 TEST(AlgoPingpong, TapSmootherGlides)
 {
-    Rig r(48000.0f, 1.0f);
-    r.a.doAlgo(0.0f, 0.0f);
-    EXPECT_EQ(r.a.dkSmoothed, 8.2e-5f * 4.0f);
+    Rig r(kPingpong, 48000.0f, 1.0f);
+    r.algo.doAlgo(0.0f, 0.0f);
+    EXPECT_EQ(r.in().dkSmoothed, 8.2e-5f * 4.0f);
     for (int n = 1; n < 3049; ++n)
-        r.a.doAlgo(0.0f, 0.0f);
-    EXPECT_NEAR(r.a.dkSmoothed, 1.0f - std::exp(-1.0f), 1e-3f);
+        r.algo.doAlgo(0.0f, 0.0f);
+    EXPECT_NEAR(r.in().dkSmoothed, 1.0f - std::exp(-1.0f), 1e-3f);
 }
 
 // The feedback of the previous sample enters the line scaled by the gate of
 // this sample and 0.456 * DECAY, even on the first sample after a switch.
 TEST(AlgoPingpong, RetainedFeedbackEntersTheLine)
 {
-    Rig r(48000.0f, 0.5f);
-    r.a.feedbackL = 0.5f;
-    r.a.feedbackR = -0.25f;
-    r.a.gate = 0.8f;
-    r.a.doAlgo(0.0f, 0.0f);
+    Rig r(kPingpong, 48000.0f, 0.5f);
+    r.in().feedbackL = 0.5f;
+    r.in().feedbackR = -0.25f;
+    r.in().gate = 0.8f;
+    r.algo.doAlgo(0.0f, 0.0f);
     const float gate = 0.8f * 0.9999999f;
-    EXPECT_EQ(r.state().word(Lane::L, r.a.tapLine.start), 0.5f * gate * (0.456f * 0.5f));
-    EXPECT_EQ(r.state().word(Lane::R, r.a.tapLine.start), -0.25f * gate * (0.456f * 0.5f));
+    EXPECT_EQ(r.s().word(Lane::L, r.in().tapLine.start), 0.5f * gate * (0.456f * 0.5f));
+    EXPECT_EQ(r.s().word(Lane::R, r.in().tapLine.start), -0.25f * gate * (0.456f * 0.5f));
 }
 
 TEST(AlgoPingpong, LanesStayApart)
 {
     for (Lane driven : { Lane::L, Lane::R })
     {
-        Rig r(48000.0f, 0.8f);
-        r.a.dkSmoothed = 0.8f;
+        Rig r(kPingpong, 48000.0f, 0.8f);
+        r.in().dkSmoothed = 0.8f;
         std::mt19937 gen(3);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         float drivenPeak = 0.0f;
         for (int n = 0; n < 48000; ++n)
         {
             const float x = n < 24000 ? u(gen) : 0.0f;
-            r.a.doAlgo(driven == Lane::L ? x : 0.0f, driven == Lane::R ? x : 0.0f);
-            const float quiet = driven == Lane::L ? r.state().outR : r.state().outL;
-            const float loud = driven == Lane::L ? r.state().outL : r.state().outR;
+            r.algo.doAlgo(driven == Lane::L ? x : 0.0f, driven == Lane::R ? x : 0.0f);
+            const float quiet = driven == Lane::L ? r.s().outR : r.s().outL;
+            const float loud = driven == Lane::L ? r.s().outL : r.s().outR;
             ASSERT_EQ(quiet, 0.0f) << n;
             drivenPeak = std::max(drivenPeak, std::fabs(loud));
         }
@@ -398,17 +362,17 @@ TEST(AlgoPingpong, NoiseThenSilenceStaysBounded)
 
 TEST(AlgoPingpong, ClearRegistersZeroesTheRunningState)
 {
-    Rig r(48000.0f, 0.7f);
+    Rig r(kPingpong, 48000.0f, 0.7f);
     for (int n = 0; n < 2000; ++n)
-        r.a.doAlgo(0.3f, -0.2f);
-    const float lpCoef = r.a.lpCoef;
-    r.a.clearRegisters();
-    EXPECT_EQ(r.a.dkSmoothed, 0.0f);
-    EXPECT_EQ(r.a.feedbackL, 0.0f);
-    EXPECT_EQ(r.a.feedbackR, 0.0f);
-    EXPECT_EQ(r.a.lpStateL, 0.0f);
-    EXPECT_EQ(r.a.lpStateR, 0.0f);
-    EXPECT_EQ(r.a.inputPeak, 0.0f);
-    EXPECT_EQ(r.a.gate, 0.0f);
-    EXPECT_EQ(r.a.lpCoef, lpCoef);
+        r.algo.doAlgo(0.3f, -0.2f);
+    const float lpCoef = r.in().lpCoef;
+    r.algo.clearRegisters();
+    EXPECT_EQ(r.in().dkSmoothed, 0.0f);
+    EXPECT_EQ(r.in().feedbackL, 0.0f);
+    EXPECT_EQ(r.in().feedbackR, 0.0f);
+    EXPECT_EQ(r.in().lpStateL, 0.0f);
+    EXPECT_EQ(r.in().lpStateR, 0.0f);
+    EXPECT_EQ(r.in().inputPeak, 0.0f);
+    EXPECT_EQ(r.in().gate, 0.0f);
+    EXPECT_EQ(r.in().lpCoef, lpCoef);
 }

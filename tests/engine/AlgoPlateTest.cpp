@@ -13,44 +13,10 @@ namespace
 {
 constexpr float kRates[] = { 44100.0f, 48000.0f, 96000.0f };
 
-// A plate bound to one FV-1 slot of an engine whose decay is held at dk, with
-// that slot's memory sized for the plate alone. Slot 2 so that a plate reading
-// the wrong state shows up.
-struct PlateRig
-{
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    AlgoPlate plate;
-    static constexpr int kSlot = 2;
-
-    explicit PlateRig(float rate, float dk = 0.5f)
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        plate.init(m.get(), m->fv1, kSlot);
-        Fv1& s = state();
-        s.ratio = m->ratio;
-        giveMemory(s, plate.memWords);
-        plate.init(m.get(), m->fv1, kSlot); // again, now that the state has its ratio
-    }
-
-    Fv1& state() { return m->fv1[kSlot]; }
-    void clearMemory() { std::fill(state().mem, state().mem + state().memSize, 0.0f); }
-    void step(float inL, float inR) { plate.doAlgo(inL, inR); }
-    // Puts v where address a reads it during the next step (which clocks first).
-    void preload(Lane l, uint32_t a, float v) { state().word(l, a - 1u) = v; }
-};
-
-// Deterministic white noise in -1 ... 1.
-struct Noise
-{
-    uint32_t x = 12345u;
-    float next()
-    {
-        x = x * 1664525u + 1013904223u;
-        return static_cast<float>(x >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    }
-};
+// The plate runs on slot 2, so that a plate reading the wrong state shows up.
+constexpr int kPlate = 1;
+constexpr int kSlot = 2;
+using PlateRig = AlgoRig<AlgoPlate>;
 } // namespace
 
 TEST(AlgoPlate, LayoutAndMemoryNeedAtEachRate)
@@ -70,8 +36,8 @@ TEST(AlgoPlate, LayoutAndMemoryNeedAtEachRate)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        PlateRig r(c.rate);
-        const AlgoPlate& p = r.plate;
+        PlateRig r(kPlate, c.rate, 0.5f, kSlot);
+        const auto p = r.in();
         ASSERT_EQ(p.numMems, 12u);
         ASSERT_EQ(p.numConsts, 9u);
         EXPECT_EQ(p.memWords, c.memWords);
@@ -81,9 +47,9 @@ TEST(AlgoPlate, LayoutAndMemoryNeedAtEachRate)
         for (uint32_t i = 0; i < 9; ++i)
             EXPECT_EQ(p.consts[i]->scaled, c.consts[i]) << "const " << i;
     }
-    PlateRig r48(48000.0f);
-    EXPECT_EQ(r48.plate.loop4Ap.start, 25512u);
-    EXPECT_EQ(r48.plate.loop4Ap.end, 27564u);
+    PlateRig r48(kPlate, 48000.0f, 0.5f, kSlot);
+    EXPECT_EQ(r48.in().loop4Ap.start, 25512u);
+    EXPECT_EQ(r48.in().loop4Ap.end, 27564u);
 }
 
 TEST(AlgoPlate, OscillatorsAndDampingFollowTheRate)
@@ -91,8 +57,8 @@ TEST(AlgoPlate, OscillatorsAndDampingFollowTheRate)
     for (float rate : kRates)
     {
         SCOPED_TRACE(rate);
-        PlateRig r(rate);
-        const Fv1& s = r.state();
+        PlateRig r(kPlate, rate, 0.5f, kSlot);
+        const Fv1& s = r.s();
         const float ratio = rate / 48000.0f;
         // 0.0233 Hz and 0.0293 Hz at every rate; depths of 53 and 47 samples at 48 kHz.
         EXPECT_EQ(s.sine[0].inc, static_cast<uint32_t>(2084.8486328125f / ratio));
@@ -105,8 +71,8 @@ TEST(AlgoPlate, OscillatorsAndDampingFollowTheRate)
         EXPECT_EQ(s.sine[3].offset, 0x55555580u);
         // The damping cut-offs stay at 12295.2 Hz and 155 Hz.
         const double pi = 3.14159265358979323846;
-        EXPECT_NEAR(r.plate.lpCoef, 1.0 - std::exp(-2.0 * pi * 12295.2 / rate), 2e-6);
-        EXPECT_NEAR(r.plate.hpCoef, 1.0 - std::exp(-2.0 * pi * 155.0 / rate), 2e-7);
+        EXPECT_NEAR(r.in().lpCoef, 1.0 - std::exp(-2.0 * pi * 12295.2 / rate), 2e-6);
+        EXPECT_NEAR(r.in().hpCoef, 1.0 - std::exp(-2.0 * pi * 155.0 / rate), 2e-7);
     }
 }
 
@@ -131,8 +97,8 @@ TEST(AlgoPlate, ImpulseOnOneLaneFirstEchoesAndLaneIsolation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, lane " << c.lane);
-        PlateRig r(c.rate, dk);
-        const Fv1& s = r.state();
+        PlateRig r(kPlate, c.rate, dk, kSlot);
+        const Fv1& s = r.s();
         std::vector<float> own, other;
         for (int n = 0; n <= c.second; ++n)
         {
@@ -163,10 +129,10 @@ TEST(AlgoPlate, InputDiffusionMatchesFourAllPassesPerLane)
     for (float rate : kRates)
     {
         SCOPED_TRACE(rate);
-        PlateRig r(rate, 0.0f);
-        const AlgoPlate& p = r.plate;
+        PlateRig r(kPlate, rate, 0.0f, kSlot);
+        const auto p = r.in();
         const AlgoMem* aps[4] = { &p.inAp1, &p.inAp2, &p.inAp3, &p.inAp4 };
-        const AlgoConst* shorter[4] = { &p.inAp1Short, &p.inAp2Short, &p.inAp3Short, &p.inAp4Short };
+        const AlgoConst* shorter[4] = { &p.rightAp1, &p.rightAp2, &p.rightAp3, &p.rightAp4 };
         const int window = static_cast<int>(2700.0f * r.m->ratio);
 
         std::vector<float> line[2][4];
@@ -192,7 +158,7 @@ TEST(AlgoPlate, InputDiffusionMatchesFourAllPassesPerLane)
                     line[l][i][n] = v;
                     y = d - 0.65f * v;
                 }
-                const float recorded = r.state().word(l == 0 ? Lane::L : Lane::R, p.loop3Del.start);
+                const float recorded = r.s().word(l == 0 ? Lane::L : Lane::R, p.loop3Del.start);
                 const float model = y * -0.65f;
                 mismatches[l] += std::fabs(recorded - model) > 1e-6f || ((recorded == 0.0f) != (model == 0.0f));
                 echoes[l] += model != 0.0f;
@@ -210,19 +176,19 @@ TEST(AlgoPlate, InputDiffusionMatchesFourAllPassesPerLane)
 // lane only and loop 4 on the left lane only.
 TEST(AlgoPlate, DiffusedInputEntersTheLoopsPerLane)
 {
-    PlateRig r(48000.0f, 0.0f);
+    PlateRig r(kPlate, 48000.0f, 0.0f, kSlot);
     r.step(1.0f, 1.0f);
     float a = 1.0f;
     for (int i = 0; i < 4; ++i)
         a = a * -0.65f;
     const float entered = a * -0.65f; // after the loop's all-pass
     struct Case { const AlgoMem& delay; bool left, right; };
-    const AlgoPlate& p = r.plate;
+    const auto p = r.in();
     const Case cases[] = {
         { p.loop1Del, true, true }, { p.loop2Del, false, true },
         { p.loop3Del, true, true }, { p.loop4Del, true, false },
     };
-    Fv1& s = r.state();
+    Fv1& s = r.s();
     for (int j = 0; j < 4; ++j)
     {
         SCOPED_TRACE(testing::Message() << "loop " << j + 1);
@@ -239,19 +205,19 @@ TEST(AlgoPlate, LoopsDampAndPassOnAroundTheRing)
     for (float dk : { 0.2f, 0.9f })
     {
         SCOPED_TRACE(dk);
-        PlateRig r(48000.0f, dk);
-        AlgoPlate& p = r.plate;
+        PlateRig r(kPlate, 48000.0f, dk, kSlot);
+        const auto p = r.in();
         const AlgoMem* delays[4] = { &p.loop1Del, &p.loop2Del, &p.loop3Del, &p.loop4Del };
         const float v[2][4] = { { 0.5f, -0.25f, 0.75f, 0.125f }, { -0.375f, 0.625f, -0.5f, 0.875f } };
         for (int j = 0; j < 4; ++j)
         {
-            r.preload(Lane::L, delays[j]->end, v[0][j]);
-            r.preload(Lane::R, delays[j]->end, v[1][j]);
+            r.place(Lane::L, delays[j]->end, v[0][j]);
+            r.place(Lane::R, delays[j]->end, v[1][j]);
         }
         r.step(0.0f, 0.0f);
 
         const float kd = (0.85f * dk + 0.15f) * 1.02537f;
-        Fv1& s = r.state();
+        Fv1& s = r.s();
         const AlgoMem* nextAp[3] = { &p.loop2Ap, &p.loop3Ap, &p.loop4Ap };
         for (int l = 0; l < 2; ++l)
         {
@@ -278,16 +244,16 @@ TEST(AlgoPlate, OutputTapsReadTheLoopDelays)
     for (float rate : kRates)
     {
         SCOPED_TRACE(rate);
-        PlateRig r(rate);
-        AlgoPlate& p = r.plate;
+        PlateRig r(kPlate, rate, 0.5f, kSlot);
+        const auto p = r.in();
         const AlgoMem* delays[4] = { &p.loop1Del, &p.loop2Del, &p.loop3Del, &p.loop4Del };
         // A ramp in every loop delay, different per loop and lane, so each tap
         // reads a value that names its region and offset.
         for (int j = 0; j < 4; ++j)
             for (uint32_t a = 1; a <= delays[j]->scaledLength; ++a)
             {
-                r.preload(Lane::L, delays[j]->start + a, static_cast<float>(a + 10000u * j));
-                r.preload(Lane::R, delays[j]->start + a, -static_cast<float>(a + 10000u * j));
+                r.place(Lane::L, delays[j]->start + a, static_cast<float>(a + 10000u * j));
+                r.place(Lane::R, delays[j]->start + a, -static_cast<float>(a + 10000u * j));
             }
         r.step(0.0f, 0.0f);
         const float t1 = static_cast<float>(p.tap1.scaled);
@@ -295,8 +261,8 @@ TEST(AlgoPlate, OutputTapsReadTheLoopDelays)
         const float t3 = static_cast<float>(p.tap3.scaled + 20000u);
         const float t4 = static_cast<float>(p.tap4.scaled + 30000u);
         const float expected = ((((0.0f + t1 * 0.45f) + t2 * 0.45f) + t3 * 0.45f) + t4 * 0.35f) * 1.4f;
-        EXPECT_EQ(r.state().outL, expected);
-        EXPECT_EQ(r.state().outR, -expected);
+        EXPECT_EQ(r.s().outL, expected);
+        EXPECT_EQ(r.s().outR, -expected);
     }
 }
 
@@ -308,16 +274,16 @@ TEST(AlgoPlate, SweptReadsFollowTheirOscillatorBlocks)
     for (float rate : kRates)
     {
         SCOPED_TRACE(rate);
-        PlateRig r(rate);
-        AlgoPlate& p = r.plate;
-        Fv1& s = r.state();
+        PlateRig r(kPlate, rate, 0.5f, kSlot);
+        const auto p = r.in();
+        Fv1& s = r.s();
         const AlgoMem* aps[4] = { &p.loop1Ap, &p.loop2Ap, &p.loop3Ap, &p.loop4Ap };
         const int blockL[4] = { 0, 0, 1, 1 };
         for (int j = 0; j < 4; ++j)
             for (uint32_t a = 1; a <= aps[j]->scaledLength; ++a)
             {
-                r.preload(Lane::L, aps[j]->start + a, static_cast<float>(a));
-                r.preload(Lane::R, aps[j]->start + a, static_cast<float>(a));
+                r.place(Lane::L, aps[j]->start + a, static_cast<float>(a));
+                r.place(Lane::R, aps[j]->start + a, static_cast<float>(a));
             }
         const float outs[4] = { 10.25f, 20.5f, 30.75f, 40.125f };
         for (int b = 0; b < 4; ++b)
@@ -329,8 +295,8 @@ TEST(AlgoPlate, SweptReadsFollowTheirOscillatorBlocks)
             // Word i holds i after the clock, so the interpolated read returns its own position.
             const float posL = (outs[blockL[j]] + 1.0f) * s.ratio;
             const float posR = (outs[blockL[j] + 2] + 1.0f) * s.ratio;
-            EXPECT_NEAR(s.word(Lane::L, aps[j]->start + p.sweepWrite.scaled), posL, 1e-3f);
-            EXPECT_NEAR(s.word(Lane::R, aps[j]->start + p.sweepWrite.scaled), posR, 1e-3f);
+            EXPECT_NEAR(s.word(Lane::L, aps[j]->start + p.sweepBack.scaled), posL, 1e-3f);
+            EXPECT_NEAR(s.word(Lane::R, aps[j]->start + p.sweepBack.scaled), posR, 1e-3f);
         }
     }
 }
@@ -345,8 +311,8 @@ TEST(AlgoPlate, LanesStaySeparateUnderNoise)
         for (int lane = 0; lane < 2; ++lane)
         {
             SCOPED_TRACE(testing::Message() << rate << " Hz, lane " << lane);
-            PlateRig r(rate, 0.9f);
-            const Fv1& s = r.state();
+            PlateRig r(kPlate, rate, 0.9f, kSlot);
+            const Fv1& s = r.s();
             Noise noise;
             const int n = static_cast<int>(rate) * 3;
             bool quiet = true;
@@ -360,22 +326,22 @@ TEST(AlgoPlate, LanesStaySeparateUnderNoise)
             const int o = 1 - lane;
             for (int j = 0; j < 4; ++j)
             {
-                EXPECT_EQ(r.plate.lpState[j][o], 0.0f);
-                EXPECT_EQ(r.plate.hpState[j][o], 0.0f);
-                EXPECT_NE(r.plate.lpState[j][lane], 0.0f);
+                EXPECT_EQ(r.in().lpState[j][o], 0.0f);
+                EXPECT_EQ(r.in().hpState[j][o], 0.0f);
+                EXPECT_NE(r.in().lpState[j][lane], 0.0f);
             }
-            EXPECT_EQ(o == 0 ? r.plate.feedbackL : r.plate.feedbackR, 0.0f);
+            EXPECT_EQ(o == 0 ? r.in().feedbackL : r.in().feedbackR, 0.0f);
         }
     }
 
-    PlateRig r(48000.0f);
+    PlateRig r(kPlate, 48000.0f, 0.5f, kSlot);
     Noise noise;
     int differing = 0;
     for (int i = 0; i < 48000; ++i)
     {
         const float x = noise.next();
         r.step(x, x);
-        differing += r.state().outL != r.state().outR;
+        differing += r.s().outL != r.s().outR;
     }
     EXPECT_GT(differing, 40000);
 }
@@ -411,8 +377,8 @@ TEST(AlgoPlate, NoiseThenSilenceStaysFiniteAndDecays)
         for (float dk : { 0.0f, 0.5f, 0.9f })
         {
             SCOPED_TRACE(testing::Message() << rate << " Hz, decay " << dk);
-            PlateRig r(rate, dk);
-            const Fv1& s = r.state();
+            PlateRig r(kPlate, rate, dk, kSlot);
+            const Fv1& s = r.s();
             Noise noise;
             const int second = static_cast<int>(rate);
             float peakNoise = 0.0f, peakLast = 0.0f;
@@ -439,51 +405,51 @@ TEST(AlgoPlate, NoiseThenSilenceStaysFiniteAndDecays)
 // to the plate starts loop 1 from the pair it held when it last ran.
 TEST(AlgoPlate, InitKeepsTheFeedbackPairAndClearsTheDamping)
 {
-    PlateRig r(48000.0f, 0.9f);
+    PlateRig r(kPlate, 48000.0f, 0.9f, kSlot);
     Noise noise;
     for (int i = 0; i < 20000; ++i)
         r.step(noise.next(), noise.next());
-    const float fbL = r.plate.feedbackL, fbR = r.plate.feedbackR;
+    const float fbL = r.in().feedbackL, fbR = r.in().feedbackR;
     ASSERT_NE(fbL, 0.0f);
     ASSERT_NE(fbR, 0.0f);
 
     r.clearMemory(); // as the engine does after a switch
-    r.plate.init(r.m.get(), r.m->fv1, PlateRig::kSlot);
-    EXPECT_EQ(r.plate.feedbackL, fbL);
-    EXPECT_EQ(r.plate.feedbackR, fbR);
+    r.algo.init(r.m.get(), r.m->fv1, kSlot);
+    EXPECT_EQ(r.in().feedbackL, fbL);
+    EXPECT_EQ(r.in().feedbackR, fbR);
     for (int j = 0; j < 4; ++j)
         for (int l = 0; l < 2; ++l)
         {
-            EXPECT_EQ(r.plate.lpState[j][l], 0.0f);
-            EXPECT_EQ(r.plate.hpState[j][l], 0.0f);
+            EXPECT_EQ(r.in().lpState[j][l], 0.0f);
+            EXPECT_EQ(r.in().hpState[j][l], 0.0f);
         }
 
     r.step(0.0f, 0.0f);
-    EXPECT_EQ(r.state().word(Lane::L, r.plate.loop1Ap.start), fbL);
-    EXPECT_EQ(r.state().word(Lane::R, r.plate.loop1Ap.start), fbR);
+    EXPECT_EQ(r.s().word(Lane::L, r.in().loop1Ap.start), fbL);
+    EXPECT_EQ(r.s().word(Lane::R, r.in().loop1Ap.start), fbR);
 }
 
 // The engine clears the registers only after a non-finite output: nothing of
 // the runaway may come back.
 TEST(AlgoPlate, ClearedRegistersRecoverFromNonFiniteState)
 {
-    PlateRig r(48000.0f, 0.5f);
+    PlateRig r(kPlate, 48000.0f, 0.5f, kSlot);
     const float nan = std::nanf("");
-    r.plate.feedbackL = nan;
-    r.plate.feedbackR = nan;
-    r.plate.lpState[1][0] = nan;
-    r.plate.hpState[3][1] = nan;
+    r.in().feedbackL = nan;
+    r.in().feedbackR = nan;
+    r.in().lpState[1][0] = nan;
+    r.in().hpState[3][1] = nan;
     for (int i = 0; i < 1000; ++i)
         r.step(0.0f, 0.0f);
-    ASSERT_FALSE(std::isfinite(r.state().outL) && std::isfinite(r.state().outR));
+    ASSERT_FALSE(std::isfinite(r.s().outL) && std::isfinite(r.s().outR));
 
-    r.plate.clearRegisters();
+    r.algo.clearRegisters();
     r.clearMemory();
-    r.plate.init(r.m.get(), r.m->fv1, PlateRig::kSlot);
+    r.algo.init(r.m.get(), r.m->fv1, kSlot);
     for (int i = 0; i < 10000; ++i)
     {
         r.step(0.0f, 0.0f);
-        ASSERT_EQ(r.state().outL, 0.0f);
-        ASSERT_EQ(r.state().outR, 0.0f);
+        ASSERT_EQ(r.s().outL, 0.0f);
+        ASSERT_EQ(r.s().outR, 0.0f);
     }
 }

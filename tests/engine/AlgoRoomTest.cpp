@@ -13,28 +13,9 @@ namespace
 {
 constexpr int kRoom = 0;
 
-// One AlgoRoom bound to its own engine record and states, driven directly.
-// It runs on slot 2 so that an instance reading the wrong state fails.
-struct RoomRig
-{
-    static constexpr int kSlot = 2;
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    Fv1 states[4];
-    AlgoRoom room;
-
-    RoomRig(float rate, float dk)
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        s().ratio = m->ratio;
-        room.init(m.get(), states, kSlot);
-        giveMemory(s(), room.memWords);
-    }
-
-    Fv1& s() { return states[kSlot]; }
-    void step(float inL, float inR) { room.doAlgo(inL, inR); }
-};
+// The room runs on slot 2, so that an instance reading the wrong state fails.
+constexpr int kSlot = 2;
+using RoomRig = AlgoRig<AlgoRoom>;
 
 // The FV-1 all-pass written as a plain delay line: x - k * (the sum written
 // L samples ago) is written, and k times that plus the old sum comes out.
@@ -82,8 +63,8 @@ TEST(AlgoRoom, LayoutConstantsAndOscillatorsPerRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        RoomRig r(c.rate, 0.5f);
-        const AlgoRoom& a = r.room;
+        RoomRig r(kRoom, c.rate, 0.5f, kSlot);
+        const auto a = r.in();
         ASSERT_EQ(a.numMems, 17u);
         ASSERT_EQ(a.numConsts, 12u);
         EXPECT_EQ(a.memWords, c.memWords);
@@ -119,7 +100,7 @@ TEST(AlgoRoom, LayoutConstantsAndOscillatorsPerRate)
 // their phase and the memory its contents.
 TEST(AlgoRoom, OscillatorsRunOnAndInitLeavesStateAlone)
 {
-    RoomRig r(48000.0f, 0.5f);
+    RoomRig r(kRoom, 48000.0f, 0.5f, kSlot);
     for (int i = 0; i < 500; ++i)
         r.step(i == 0 ? 1.0f : 0.0f, 0.0f);
     Fv1& s = r.s();
@@ -139,7 +120,7 @@ TEST(AlgoRoom, OscillatorsRunOnAndInitLeavesStateAlone)
     }
     const float acc = s.lane[0].acc, lr = s.lane[0].lr, outL = s.outL;
 
-    r.room.init(r.m.get(), r.states, RoomRig::kSlot);
+    r.algo.init(r.m.get(), r.m->fv1, kSlot);
 
     EXPECT_EQ(s.ptr, ptr);
     EXPECT_TRUE(std::equal(mem.begin(), mem.end(), s.mem));
@@ -191,7 +172,7 @@ TEST(AlgoRoom, ImpulseMatchesDiffuserModelAndStaysOnItsLane)
                 fourAp.push_back(ap[3].step(ap[2].step(y2)));
             }
 
-            RoomRig r(c.rate, dk);
+            RoomRig r(kRoom, c.rate, dk, kSlot);
             int firstNonZero = -1, mismatches = 0;
             for (int n = 0; n < c.checked; ++n)
             {
@@ -222,7 +203,7 @@ TEST(AlgoRoom, LanesStaySeparateThroughTheTailAndDecorrelate)
 {
     for (Lane lane : { Lane::L, Lane::R })
     {
-        RoomRig r(48000.0f, 0.9f);
+        RoomRig r(kRoom, 48000.0f, 0.9f, kSlot);
         float lateEnergy = 0.0f;
         for (int n = 0; n < 96000; ++n)
         {
@@ -237,7 +218,7 @@ TEST(AlgoRoom, LanesStaySeparateThroughTheTailAndDecorrelate)
         EXPECT_GT(lateEnergy, 0.0f); // the ring still sounds a second later
     }
 
-    RoomRig r(48000.0f, 0.5f);
+    RoomRig r(kRoom, 48000.0f, 0.5f, kSlot);
     float diff = 0.0f;
     for (int n = 0; n < 20000; ++n)
     {
@@ -252,8 +233,8 @@ TEST(AlgoRoom, SilenceGivesExactZeros)
 {
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
     {
-        RoomRig r(rate, 0.9f);
-        for (Fv1& st : r.states)
+        RoomRig r(kRoom, rate, 0.9f, kSlot);
+        for (Fv1& st : r.m->fv1)
             for (auto& o : st.sine)
                 o.phase = 0x12345678u;
         for (int n = 0; n < 20000; ++n)
@@ -288,11 +269,11 @@ TEST(AlgoRoom, TankRingRoutesEachLoopIntoTheNext)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "dk " << dk << " from " << c.from << " to " << c.to);
-            RoomRig r(48000.0f, dk);
+            RoomRig r(kRoom, 48000.0f, dk, kSlot);
             Fv1& s = r.s();
             // The clock at the start of the sample moves every word one address on.
-            s.word(Lane::L, r.room.mems[c.from]->end - 1) = v;
-            s.word(Lane::R, r.room.mems[c.from]->end - 1) = -v;
+            s.word(Lane::L, r.algo.mems[c.from]->end - 1) = v;
+            s.word(Lane::R, r.algo.mems[c.from]->end - 1) = -v;
             r.step(0.0f, 0.0f);
 
             float want = 0.0f;
@@ -302,12 +283,12 @@ TEST(AlgoRoom, TankRingRoutesEachLoopIntoTheNext)
                 want = ((v * -0.1625f) * 0.1625f + v) * 0.5f;
             else
                 want = (v * -0.5f) * 0.5f + v;
-            EXPECT_EQ(s.word(Lane::L, r.room.mems[c.to]->start), want);
-            EXPECT_EQ(s.word(Lane::R, r.room.mems[c.to]->start), -want);
+            EXPECT_EQ(s.word(Lane::L, r.algo.mems[c.to]->start), want);
+            EXPECT_EQ(s.word(Lane::R, r.algo.mems[c.to]->start), -want);
             // Nothing carries over into the other loops: each starts afresh.
             for (int d = 12; d <= 15; ++d)
                 if (d != c.to)
-                    EXPECT_EQ(s.word(Lane::L, r.room.mems[d]->start), 0.0f) << "region " << d;
+                    EXPECT_EQ(s.word(Lane::L, r.algo.mems[d]->start), 0.0f) << "region " << d;
             EXPECT_EQ(s.outL, 0.0f);
         }
     }
@@ -333,14 +314,14 @@ TEST(AlgoRoom, SweptReadsUseOwnOscillatorAndOutPlusOneForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rate << " region " << c.region);
-        RoomRig r(c.rate, 0.5f);
+        RoomRig r(kRoom, c.rate, 0.5f, kSlot);
         Fv1& s = r.s();
         for (auto& o : s.sine)
             o.out = 0.0f;
         s.sine[c.blockL].out = c.outL;
         s.sine[c.blockR].out = c.outR;
-        const uint32_t start = r.room.mems[c.region]->start;
-        const uint32_t back = r.room.consts[11]->scaled;
+        const uint32_t start = r.algo.mems[c.region]->start;
+        const uint32_t back = r.algo.consts[11]->scaled;
         // Distinct words on the first 250 addresses past the start, seen after
         // the clock; the region's own write at its start is 0 here.
         for (uint32_t a = 1; a < 250; ++a)

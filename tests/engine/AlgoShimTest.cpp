@@ -21,35 +21,7 @@ constexpr int kShimdown = 8;
 constexpr int kSilence = 11;
 constexpr int kShimIndices[] = { kShimnew, kShim2, kShimdown };
 
-// Repeatable white noise in -amp ... amp.
-struct Noise
-{
-    uint32_t x = 0x12345678u;
-    float next(float amp)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return (static_cast<float>(x >> 8) * (1.0f / 8388608.0f) - 1.0f) * amp;
-    }
-};
-
-// An engine prepared at a rate, and one of its algorithm instances bound to
-// FV-1 slot 0 and driven directly with decay dk, so a non-finite output is
-// seen as it is rather than caught by the engine.
-struct Rig
-{
-    TestEngine e;
-    AbstractAlgo& algo;
-
-    Rig(float rate, int index, float dk) : e(rate), algo(*e.m->algos[index][0])
-    {
-        e.m->smoothers[ManagerCore::kDk].current = dk;
-        algo.init(e.m.get(), e.m->fv1, 0);
-    }
-    Fv1& s() { return e.m->fv1[0]; }
-    void clearMemory() { std::fill(s().mem, s().mem + s().memSize, 0.0f); }
-};
+using Rig = AlgoRig<>;
 
 // Power of x near frequency hz, summed over Hann-windowed frames of 1024
 // samples (Goertzel). The frames are shorter than a transposer cycle, so the
@@ -208,7 +180,7 @@ TEST(ShimSetup, RegionsConstantsAndMemoryAt48k)
     };
     for (const Case& c : cases)
     {
-        Rig r(48000.0f, c.index, 0.5f);
+        Rig r(c.index, 48000.0f, 0.5f);
         const AbstractAlgo& a = r.algo;
         ASSERT_EQ(a.numMems, c.lengths.size()) << c.index;
         ASSERT_EQ(a.numConsts, c.consts.size()) << c.index;
@@ -229,12 +201,12 @@ TEST(ShimSetup, TransposerBuffersHoldBothHeadsAtEveryRate)
         TestEngine e(rate);
         const float R = e.m->ratio;
         const uint32_t reach = static_cast<uint32_t>(256.0f * R) + static_cast<uint32_t>(4096.0f * R) + 1u;
-        AlgoShim2& up = e.m->shim2[0];
-        AlgoShimdown& down = e.m->shimdown[0];
-        AlgoShimnew& cascade = e.m->shimnew[0];
-        up.init(e.m.get(), e.m->fv1, 0);
-        down.init(e.m.get(), e.m->fv1, 0);
-        cascade.init(e.m.get(), e.m->fv1, 0);
+        const auto up = inside(e.m->shim2[0]);
+        const auto down = inside(e.m->shimdown[0]);
+        const auto cascade = inside(e.m->shimnew[0]);
+        up.algo.init(e.m.get(), e.m->fv1, 0);
+        down.algo.init(e.m.get(), e.m->fv1, 0);
+        cascade.algo.init(e.m.get(), e.m->fv1, 0);
         EXPECT_LE(reach, up.pitchBuf.scaledLength) << rate;
         EXPECT_LE(reach, down.pitchBuf.scaledLength) << rate;
         EXPECT_LE(reach, cascade.pitchBufA.scaledLength) << rate;
@@ -283,7 +255,7 @@ TEST(ShimSetup, SineRatesAndDepths)
     };
     for (const Case& c : cases)
     {
-        Rig r(48000.0f, c.index, 0.5f);
+        Rig r(c.index, 48000.0f, 0.5f);
         const Fv1& s = r.s();
         EXPECT_EQ(s.sine[0].inc, c.inc0) << c.index;
         EXPECT_EQ(s.sine[2].inc, c.inc0) << c.index;
@@ -299,8 +271,8 @@ TEST(ShimSetup, ShimdownLowpassesFollowTheSampleRate)
 {
     for (float rate : { 44100.0f, 48000.0f })
     {
-        Rig r(rate, kShimdown, 0.5f);
-        const auto& a = static_cast<AlgoShimdown&>(r.algo);
+        Rig r(kShimdown, rate, 0.5f);
+        const auto a = inside(static_cast<AlgoShimdown&>(r.algo));
         const float expected = 1.0f - std::exp((5800.0f * -kTwoPi) / rate);
         EXPECT_EQ(a.lowpassA.coef, expected) << rate;
         EXPECT_EQ(a.lowpassB.coef, expected) << rate;
@@ -309,18 +281,227 @@ TEST(ShimSetup, ShimdownLowpassesFollowTheSampleRate)
 
 TEST(ShimSetup, GainsAtTheEndsOfTheDecayRange)
 {
-    const AlgoShimdown down;
-    EXPECT_FLOAT_EQ(AlgoShim2::inputGain(0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(AlgoShim2::inputGain(1.0f), 0.08f);
-    EXPECT_FLOAT_EQ(AlgoShim2::loopGain(0.0f), 0.3625f * 1.173f);
-    EXPECT_FLOAT_EQ(AlgoShim2::loopGain(1.0f), 1.173f);
-    EXPECT_FLOAT_EQ(AlgoShimdown::inputGain(1.0f), 0.08f);
+    AlgoShimdown shimdown;
+    const auto down = inside(shimdown);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::inputGain(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::inputGain(1.0f), 0.08f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::loopGain(0.0f), 0.3625f * 1.173f);
+    EXPECT_FLOAT_EQ(AlgoShim2TestAccess::loopGain(1.0f), 1.173f);
+    EXPECT_FLOAT_EQ(AlgoShimdownTestAccess::inputGain(1.0f), 0.08f);
     EXPECT_FLOAT_EQ(down.loopGain(0.0f), 0.3625f * 1.1686f);
     EXPECT_FLOAT_EQ(down.loopGain(1.0f), 1.1686f);
-    EXPECT_FLOAT_EQ(AlgoShimnew::inputGain(1.0f), 0.3f);
+    EXPECT_FLOAT_EQ(AlgoShimnewTestAccess::inputGain(1.0f), 0.3f);
     // At full decay the ring gain is the float just below 1.
-    EXPECT_EQ(floatBits(AlgoShimnew::loopGain(1.0f)), 0x3F7FFFFFu);
-    EXPECT_EQ(AlgoShimnew::loopGain(0.0f), 0.89f * 0.99999994f);
+    EXPECT_EQ(floatBits(AlgoShimnewTestAccess::loopGain(1.0f)), 0x3F7FFFFFu);
+    EXPECT_EQ(AlgoShimnewTestAccess::loopGain(0.0f), 0.89f * 0.99999994f);
+}
+
+// ---- gains, sample by sample ----------------------------------------------------
+//
+// One sample on cleared memory, with an impulse in or a word placed where the
+// step reads it, and the words it writes compared with the products of the
+// coefficients along the path, in double. Every coefficient of the three
+// programs lies on one of these paths.
+
+namespace
+{
+constexpr double kTau = 6.283185307179586;
+
+double onePole(double hz) { return 1.0 - std::exp(-kTau * hz / 48000.0); }
+
+float relErr(float got, double want) { return static_cast<float>(std::fabs((got - want) / want)); }
+
+// The figure-eight tanks at the end of SHIMUP2 and SHIMDOWN.
+struct TankShim
+{
+    int index;
+    double direct;    // share of the scaled input that enters the diffusers directly
+    double loopScale; // last factor of the tank gain
+    float outGain;
+};
+constexpr TankShim kTankShims[] = { { kShim2, 0.6, 1.173, 2.5f }, { kShimdown, 0.2, 1.1686, 3.3000002f } };
+
+template <class A>
+void tankShimFirstSample(const TankShim& c)
+{
+    for (float dk : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << ", decay " << dk);
+        AlgoRig<A> r(c.index, 48000.0f, dk);
+        const auto a = r.in();
+        const double kin = dk * -0.92 + 1.0;
+        const double kd = (0.6375 * dk + 0.3625) * c.loopScale;
+        r.step(1.0f, -0.5f);
+
+        // Fed back into the transposer: a quarter of the input through x + lowpass1860(x).
+        const double fed = 0.25 * kin * (1.0 + onePole(1860.0));
+        EXPECT_LT(relErr(r.word(Lane::L, a.pitchBuf.start), fed), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.pitchBuf.start), -0.5 * fed), 1e-6f);
+
+        // Through the four diffusers (gain 0.6, the signs alternating) into the tank.
+        const double direct = kin * c.direct;
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), direct), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp4.start), direct * -0.6 * -0.6 * -0.6), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.inAp4.start), -0.5 * direct * -0.6 * -0.6 * -0.6), 1e-6f);
+        const double diffused = direct * 0.6 * 0.6 * 0.6 * 0.6;
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfAAp.start), diffused), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfADel.start), diffused * 0.6 * kd), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.halfBDel.start), -diffused * 0.6 * kd), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.halfBDel.start), 0.5 * diffused * 0.6 * kd), 1e-6f);
+        // The two halves' direct paths cancel in the output.
+        EXPECT_EQ(r.s().outL, 0.0f);
+        EXPECT_EQ(r.s().outR, 0.0f);
+    }
+}
+
+// A word at the end of one tank delay enters the other half through its
+// all-pass (+0.6 into half A, -0.6 into half B) with the cross gain 0.85 and
+// the tank gain at full decay; the output is outGain times both halves.
+template <class A>
+void tankShimCrossReads(const TankShim& c)
+{
+    for (bool fromB : { true, false })
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << (fromB ? ", B into A" : ", A into B"));
+        AlgoRig<A> r(c.index, 48000.0f, 1.0f);
+        const auto a = r.in();
+        const AlgoMem& from = fromB ? a.halfBDel : a.halfADel;
+        const AlgoMem& to = fromB ? a.halfADel : a.halfBDel;
+        r.place(from.end, 1.0f, -2.0f);
+        r.step(0.0f, 0.0f);
+        const double want = (fromB ? 1.0 : -1.0) * 0.85 * 0.6 * c.loopScale;
+        EXPECT_LT(relErr(r.word(Lane::L, to.start), want), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, to.start), -2.0 * want), 1e-6f);
+        EXPECT_EQ(r.word(Lane::L, from.start), 0.0f);
+        EXPECT_EQ(r.s().outL, r.word(Lane::L, to.start) * c.outGain);
+        EXPECT_EQ(r.s().outR, r.word(Lane::R, to.start) * c.outGain);
+    }
+}
+
+// The transposer's read (ramp 0 held at 100: the word 356 past the buffer's
+// start, whole) is fed back at 0.12 through x + lowpass1860(x) and enters the
+// diffusers whole; SHIMDOWN first smooths it by its two 5800 Hz low-passes.
+template <class A>
+void tankShimTransposerRead(int index, double smoothing)
+{
+    SCOPED_TRACE(index);
+    AlgoRig<A> r(index, 48000.0f, 0.5f);
+    const auto a = r.in();
+    r.s().ramp[0].out = 100.0f;
+    r.place(a.pitchBuf.start + 356u, 1.0f, -0.5f);
+    r.step(0.0f, 0.0f);
+    const double read = smoothing;
+    EXPECT_LT(relErr(r.word(Lane::L, a.pitchBuf.start), 0.12 * read * (1.0 + onePole(1860.0))), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::R, a.pitchBuf.start), -0.5 * 0.12 * read * (1.0 + onePole(1860.0))), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), read), 1e-6f);
+    EXPECT_LT(relErr(r.word(Lane::L, a.halfAAp.start), read * 0.6 * 0.6 * 0.6 * 0.6), 1e-6f);
+}
+} // namespace
+
+TEST(ShimGains, TankShimmersFirstSampleOfAnImpulse)
+{
+    tankShimFirstSample<AlgoShim2>(kTankShims[0]);
+    tankShimFirstSample<AlgoShimdown>(kTankShims[1]);
+}
+
+TEST(ShimGains, TankShimmersCrossReadsAndOutputGain)
+{
+    tankShimCrossReads<AlgoShim2>(kTankShims[0]);
+    tankShimCrossReads<AlgoShimdown>(kTankShims[1]);
+}
+
+TEST(ShimGains, TankShimmersFeedTheTransposerReadBackAndOn)
+{
+    tankShimTransposerRead<AlgoShim2>(kShim2, 1.0);
+    tankShimTransposerRead<AlgoShimdown>(kShimdown, onePole(5800.0) * onePole(5800.0));
+}
+
+// SHIMUP1, first sample of an impulse: half the input times kin is what the
+// first transposer hears; the input's 202 Hz high-pass passes 1 - c of a step
+// into the diffusers (gain 0.5), and the diffused input enters section 0's
+// delay. Nothing reaches the output taps yet.
+TEST(ShimGains, ShimnewFirstSampleOfAnImpulse)
+{
+    for (float dk : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE(dk);
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
+        const auto a = r.in();
+        r.step(1.0f, -0.5f);
+        const double scaled = 0.5 * (dk * -0.7 + 1.0);
+        EXPECT_LT(relErr(r.word(Lane::L, a.pitchBufA.start), scaled), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.pitchBufA.start), -0.5 * scaled), 1e-6f);
+        const double passed = scaled * (1.0 - onePole(202.0));
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), passed), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp4.start), passed * 0.125), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::L, a.ring01.start), passed * 0.0625), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.ring01.start), -0.5 * passed * 0.0625), 1e-6f);
+        EXPECT_EQ(r.s().outL, 0.0f);
+    }
+}
+
+// SHIMUP1's two transposers: the first one's read (ramp 0 at 100) goes on
+// into the second buffer and into the shimmer at 0.7, the second one's
+// (ramp 1 at 200) at 0.8; their sum enters the diffusers at a quarter.
+TEST(ShimGains, ShimnewTransposersMixIntoTheDiffusers)
+{
+    for (bool second : { false, true })
+    {
+        SCOPED_TRACE(second ? "second transposer" : "first transposer");
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
+        const auto a = r.in();
+        r.s().ramp[0].out = 100.0f;
+        r.s().ramp[1].out = 200.0f;
+        r.place(second ? a.pitchBufB.start + 456u : a.pitchBufA.start + 356u, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        EXPECT_EQ(r.word(Lane::L, a.pitchBufB.start), second ? 0.0f : 1.0f);
+        const double shimmer = 0.25 * (second ? 0.8 : 0.7);
+        EXPECT_LT(relErr(r.word(Lane::L, a.inAp1.start), shimmer), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, a.inAp1.start), -0.5 * shimmer), 1e-6f);
+    }
+}
+
+// SHIMUP1's ring: section k reads the delay into it with the ring gain,
+// writes that into its swept all-pass and 0.5 of it into the delay to the next
+// section; section 0 alone adds the diffused input.
+TEST(ShimGains, ShimnewRingRunsSectionToSection)
+{
+    for (float dk : { 0.0f, 1.0f })
+        for (int k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE(testing::Message() << "decay " << dk << ", section " << k);
+            AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, dk);
+            const auto a = r.in();
+            // into[k] is the delay into section k, head[k] its swept all-pass.
+            const AlgoMem* into[4] = { &a.ring30, &a.ring01, &a.ring12, &a.ring23 };
+            const AlgoMem* head[4] = { &a.sec0Head, &a.sec1Head, &a.sec2Head, &a.sec3Head };
+            const AlgoMem& to = *into[(k + 1) % 4];
+            r.place(into[k]->end, 1.0f, 2.0f);
+            r.step(0.0f, 0.0f);
+            const double kfb = (0.11 * dk + 0.89) * 0.99999994;
+            EXPECT_LT(relErr(r.word(Lane::L, head[k]->start), kfb), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::L, to.start), kfb * 0.5), 1e-6f);
+            EXPECT_LT(relErr(r.word(Lane::R, to.start), 2.0 * kfb * 0.5), 1e-6f);
+        }
+}
+
+// SHIMUP1's output: each of the four ring taps at 0.45, through the 9241 Hz
+// low-pass from rest, times 1.4 and 2.
+TEST(ShimGains, ShimnewOutputTaps)
+{
+    const struct { int ring; uint32_t tap; } cases[] = { { 0, 1807u }, { 1, 1946u }, { 2, 1498u }, { 3, 2784u } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tap);
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
+        const auto a = r.in();
+        const AlgoMem* ring[4] = { &a.ring01, &a.ring12, &a.ring23, &a.ring30 };
+        r.place(ring[c.ring]->start + c.tap, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        const double want = 0.45 * onePole(9241.0) * 1.4 * 2.0;
+        EXPECT_LT(relErr(r.s().outL, want), 1e-6f);
+        EXPECT_LT(relErr(r.s().outR, -0.5 * want), 1e-6f);
+    }
 }
 
 // ---- sound --------------------------------------------------------------------
@@ -340,7 +521,7 @@ TEST(ShimSound, TransposersShiftByAnOctave)
     {
         for (const Case& c : cases)
         {
-            Rig r(rate, c.index, 0.5f);
+            Rig r(c.index, rate, 0.5f);
             std::vector<float> heard;
             for (int n = 0; n < 40000; ++n)
             {
@@ -349,11 +530,11 @@ TEST(ShimSound, TransposersShiftByAnOctave)
                 if (n < 8000)
                     continue;
                 if (c.index == kShimnew)
-                    heard.push_back(static_cast<AlgoShimnew&>(r.algo).shimmerA[0]);
+                    heard.push_back(inside(static_cast<AlgoShimnew&>(r.algo)).shimmerA[0]);
                 else if (c.index == kShim2)
-                    heard.push_back(static_cast<AlgoShim2&>(r.algo).pitchOut[0]);
+                    heard.push_back(inside(static_cast<AlgoShim2&>(r.algo)).pitchOut[0]);
                 else
-                    heard.push_back(static_cast<AlgoShimdown&>(r.algo).pitchOut[0]);
+                    heard.push_back(inside(static_cast<AlgoShimdown&>(r.algo)).pitchOut[0]);
             }
             const double wanted = powerAt(heard, c.wanted, rate);
             for (double other : c.others)
@@ -371,12 +552,12 @@ TEST(ShimSound, LanesStaySeparate)
         {
             for (int lane = 0; lane < 2; ++lane)
             {
-                Rig r(rate, index, 0.7f);
-                Noise noise;
+                Rig r(index, rate, 0.7f);
+                Noise noise { 0x12345678u, 0.5f };
                 float heard = 0.0f, leaked = 0.0f;
                 for (int n = 0; n < 20000; ++n)
                 {
-                    const float x = n < 10000 ? noise.next(0.5f) : 0.0f;
+                    const float x = n < 10000 ? noise.next() : 0.0f;
                     r.algo.doAlgo(lane == 0 ? x : 0.0f, lane == 1 ? x : 0.0f);
                     heard = std::max(heard, std::fabs(lane == 0 ? r.s().outL : r.s().outR));
                     leaked = std::max(leaked, std::fabs(lane == 0 ? r.s().outR : r.s().outL));
@@ -398,16 +579,16 @@ TEST(ShimSound, NoiseThenSilenceStaysFiniteAndBounded)
         {
             for (float dk : { 0.0f, 0.5f, 0.9f })
             {
-                Rig r(rate, index, dk);
-                Noise noise;
+                Rig r(index, rate, dk);
+                Noise noise { 0x12345678u, 0.5f };
                 const int noiseLength = static_cast<int>(rate);
                 const int total = static_cast<int>(rate * 6.0f);
                 float peak = 0.0f, lastSecondPeak = 0.0f;
                 bool finite = true;
                 for (int n = 0; n < total; ++n)
                 {
-                    const float l = n < noiseLength ? noise.next(0.5f) : 0.0f;
-                    const float rr = n < noiseLength ? noise.next(0.5f) : 0.0f;
+                    const float l = n < noiseLength ? noise.next() : 0.0f;
+                    const float rr = n < noiseLength ? noise.next() : 0.0f;
                     r.algo.doAlgo(l, rr);
                     const float out = std::max(std::fabs(r.s().outL), std::fabs(r.s().outR));
                     finite = finite && std::isfinite(r.s().outL) && std::isfinite(r.s().outR);
@@ -429,13 +610,13 @@ TEST(ShimSound, NoiseThenSilenceStaysFiniteAndBounded)
 // input stops the tail is still there at a good fraction of its start.
 TEST(ShimSound, ShimnewRingsOnAtFullDecay)
 {
-    Rig r(48000.0f, kShimnew, 1.0f);
-    Noise noise;
+    Rig r(kShimnew, 48000.0f, 1.0f);
+    Noise noise { 0x12345678u, 0.5f };
     auto rms = [&](int frames, bool withInput) {
         double sum = 0.0;
         for (int n = 0; n < frames; ++n)
         {
-            const float x = withInput ? noise.next(0.5f) : 0.0f;
+            const float x = withInput ? noise.next() : 0.0f;
             r.algo.doAlgo(x, x);
             sum += static_cast<double>(r.s().outL) * r.s().outL;
         }
@@ -458,10 +639,10 @@ TEST(ShimSound, ClearedRegistersAndMemoryGiveSilence)
     {
         for (bool clear : { false, true })
         {
-            Rig r(48000.0f, index, 0.5f);
-            Noise noise;
+            Rig r(index, 48000.0f, 0.5f);
+            Noise noise { 0x12345678u, 0.5f };
             for (int n = 0; n < 6000; ++n)
-                r.algo.doAlgo(noise.next(0.5f), noise.next(0.5f));
+                r.algo.doAlgo(noise.next(), noise.next());
             if (clear)
                 r.algo.clearRegisters();
             r.clearMemory();
@@ -499,12 +680,12 @@ TEST(ShimEngine, RunsInEveryCorner)
             e.m->smoothers[ManagerCore::kSrr].current = 1.0f;
             for (float& stage : e.m->srrStages)
                 stage = 1.0f;
-            Noise noise;
+            Noise noise { 0x12345678u, 0.5f };
             float loudest = 0.0f, cornerLoudest = 0.0f;
             bool finite = true;
             for (int n = 0; n < 12000; ++n)
             {
-                const float x = noise.next(0.5f);
+                const float x = noise.next();
                 e.m->doAlgo(x, -x);
                 finite = finite && std::isfinite(e.m->outL) && std::isfinite(e.m->outR);
                 loudest = std::max(loudest, std::fabs(e.m->outL));

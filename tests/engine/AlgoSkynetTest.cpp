@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "TestSupport.h"
@@ -15,34 +14,7 @@ constexpr int kSkynet1 = 4;
 constexpr int kSkynet2 = 5;
 constexpr double kTau = 6.283185307179586;
 
-// The engine's own instance of algorithm idx on one slot, driven directly:
-// the slot's memory is sized for it at a rate and the smoothed decay is set by hand.
-struct Rig
-{
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    int slot;
-    AbstractAlgo& a;
-
-    Rig(int idx, float rate, float dk, int slotIndex = 0)
-        : slot(slotIndex), a(*m->algos[idx][slotIndex])
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        s().ratio = m->ratio;
-        a.init(m.get(), m->fv1, slot);
-        giveMemory(s(), a.memWords);
-    }
-
-    Fv1& s() { return m->fv1[slot]; }
-    AlgoSkynet1& sky1() { return m->skynet1[slot]; }
-    AlgoSkynet2& sky2() { return m->skynet2[slot]; }
-    AlgoMem& region(int i) { return *a.mems[i]; }
-    // Puts v where address addr will be once the next sample has clocked.
-    void place(Lane l, uint32_t addr, float v) { s().word(l, addr - 1u) = v; }
-    float word(Lane l, uint32_t addr) { return s().word(l, addr); }
-    void run(float inL, float inR) { a.doAlgo(inL, inR); }
-};
+using Rig = AlgoRig<>;
 
 float relErr(float got, double want) { return static_cast<float>(std::fabs((got - want) / want)); }
 } // namespace
@@ -71,16 +43,16 @@ TEST(AlgoSkynet, LayoutAtReferenceRatesAndDoubleRate)
     {
         SCOPED_TRACE(testing::Message() << "algo " << c.algo << " at " << c.rate);
         Rig r(c.algo, c.rate, 0.5f);
-        EXPECT_EQ(r.a.memWords, c.memWords);
-        ASSERT_EQ(r.a.numMems, c.numMems);
+        EXPECT_EQ(r.algo.memWords, c.memWords);
+        ASSERT_EQ(r.algo.numMems, c.numMems);
         for (const Region& g : { c.r1, c.r2 })
         {
             EXPECT_EQ(r.region(g.index).start, g.start) << "region " << g.index;
             EXPECT_EQ(r.region(g.index).end, g.end) << "region " << g.index;
         }
-        ASSERT_EQ(r.a.numConsts, c.consts.size());
+        ASSERT_EQ(r.algo.numConsts, c.consts.size());
         for (size_t i = 0; i < c.consts.size(); ++i)
-            EXPECT_EQ(r.a.consts[i]->scaled, c.consts[i]) << "const " << i;
+            EXPECT_EQ(r.algo.consts[i]->scaled, c.consts[i]) << "const " << i;
     }
 }
 
@@ -102,7 +74,7 @@ TEST(AlgoSkynet, SineSetupFollowsRatioAndKeepsPhases)
             r.s().sine[b].phase = 0x12345678u * static_cast<uint32_t>(b + 1);
             r.s().sine[b].out = 3.0f;
         }
-        r.a.init(r.m.get(), r.m->fv1, 2);
+        r.algo.init(r.m.get(), r.m->fv1, 2);
         const Fv1& s = r.s();
         EXPECT_EQ(s.sine[0].inc, c.inc0);
         EXPECT_EQ(s.sine[2].inc, c.inc0);
@@ -124,7 +96,7 @@ TEST(AlgoSkynet, SineSetupFollowsRatioAndKeepsPhases)
 
         // One oscillator step per sample.
         for (int i = 0; i < 3; ++i)
-            r.run(0.0f, 0.0f);
+            r.step(0.0f, 0.0f);
         EXPECT_EQ(s.sine[0].phase, 0x12345678u + 3u * c.inc0);
         EXPECT_EQ(s.sine[3].phase, 0x12345678u * 4u + 3u * c.inc1);
     }
@@ -136,19 +108,19 @@ TEST(AlgoSkynet2, FilterCoefficientsFollowRateAndInitClearsRegisters)
     {
         SCOPED_TRACE(rate);
         Rig r(kSkynet2, rate, 0.5f);
-        AlgoSkynet2& a = r.sky2();
+        const auto a = inside(r.as<AlgoSkynet2>());
         EXPECT_LT(relErr(a.lpCoef, 1.0 - std::exp(-kTau * 2664.0 / rate)), 2e-6f);
         EXPECT_LT(relErr(a.lowCoef, 1.0 - std::exp(-kTau * 100.0 / rate)), 2e-5f); // a small difference from 1
 
         for (int k = 0; k < 4; ++k)
             a.lpState[k][0] = a.lpState[k][1] = a.lowState[k][0] = a.lowState[k][1] = 1.0f;
-        a.init(r.m.get(), r.m->fv1, 0);
+        a.algo.init(r.m.get(), r.m->fv1, 0);
         for (int k = 0; k < 4; ++k)
             for (int l = 0; l < 2; ++l)
                 EXPECT_EQ(a.lpState[k][l] + a.lowState[k][l], 0.0f);
 
         a.lpState[3][1] = a.lowState[0][0] = 1.0f;
-        a.clearRegisters();
+        a.algo.clearRegisters();
         EXPECT_EQ(a.lpState[3][1], 0.0f);
         EXPECT_EQ(a.lowState[0][0], 0.0f);
     }
@@ -169,8 +141,8 @@ TEST(AlgoSkynet1, FirstSampleGainsAtDecayEnds)
     {
         SCOPED_TRACE(c.dk);
         Rig r(kSkynet1, 48000.0f, c.dk);
-        AlgoSkynet1& a = r.sky1();
-        r.run(1.0f, -0.5f);
+        const auto a = inside(r.as<AlgoSkynet1>());
+        r.step(1.0f, -0.5f);
         const double diffused = c.kin * 0.6 * 0.6 * 0.6 * 0.6;
         EXPECT_LT(relErr(r.word(Lane::L, a.halfADel.start), diffused * 0.6 * c.kd), 1e-6f);
         EXPECT_LT(relErr(r.word(Lane::R, a.halfADel.start), -0.5 * diffused * 0.6 * c.kd), 1e-6f);
@@ -186,16 +158,16 @@ TEST(AlgoSkynet1, OutputStaysSilentUntilTheTankAllPassReturns)
     {
         SCOPED_TRACE(rate);
         Rig r(kSkynet1, rate, 0.5f);
-        const uint32_t first = r.sky1().halfAAp.scaledLength; // 5549 and 6039 samples
-        r.run(1.0f, 1.0f);
+        const uint32_t first = inside(r.as<AlgoSkynet1>()).halfAAp.scaledLength; // 5549 and 6039 samples
+        r.step(1.0f, 1.0f);
         uint32_t n = 1;
         for (; n < first; ++n)
         {
-            r.run(0.0f, 0.0f);
+            r.step(0.0f, 0.0f);
             ASSERT_EQ(r.s().outL, 0.0f) << n;
             ASSERT_EQ(r.s().outR, 0.0f) << n;
         }
-        r.run(0.0f, 0.0f);
+        r.step(0.0f, 0.0f);
         EXPECT_NE(r.s().outL, 0.0f);
         EXPECT_NE(r.s().outR, 0.0f);
     }
@@ -209,13 +181,13 @@ TEST(AlgoSkynet1, FigureEightCrossReads)
     {
         SCOPED_TRACE(fromB ? "B into A" : "A into B");
         Rig r(kSkynet1, 48000.0f, 1.0f);
-        AlgoSkynet1& a = r.sky1();
+        const auto a = inside(r.as<AlgoSkynet1>());
         AlgoMem& from = fromB ? a.halfBDel : a.halfADel;
         AlgoMem& to = fromB ? a.halfADel : a.halfBDel;
         AlgoMem& other = fromB ? a.halfBDel : a.halfADel;
         r.place(Lane::L, from.end, 1.0f);
         r.place(Lane::R, from.end, -2.0f);
-        r.run(0.0f, 0.0f);
+        r.step(0.0f, 0.0f);
         const double sign = fromB ? 1.0 : -1.0; // through the all-pass's +0.6 or -0.6 direct path
         EXPECT_LT(relErr(r.word(Lane::L, to.start), sign * 0.85 * 0.6 * kd), 1e-6f);
         EXPECT_LT(relErr(r.word(Lane::R, to.start), -2.0 * sign * 0.85 * 0.6 * kd), 1e-6f);
@@ -238,8 +210,8 @@ TEST(AlgoSkynet2, FirstSampleGainsAtDecayEnds)
     {
         SCOPED_TRACE(c.dk);
         Rig r(kSkynet2, 48000.0f, c.dk);
-        AlgoSkynet2& a = r.sky2();
-        r.run(1.0f, -0.5f);
+        const auto a = inside(r.as<AlgoSkynet2>());
+        r.step(1.0f, -0.5f);
         const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
         const double low = 1.0 - std::exp(-kTau * 100.0 / 48000.0);
         const double w = c.kin * 0.0625 * 0.3 * c.kd * lp * (1.0 - 0.5 * low);
@@ -261,10 +233,10 @@ TEST(AlgoSkynet2, RingRunsSectionToSection)
     {
         SCOPED_TRACE(k);
         Rig r(kSkynet2, 48000.0f, 1.0f);
-        AlgoSkynet2& a = r.sky2();
+        const auto a = inside(r.as<AlgoSkynet2>());
         r.place(Lane::L, a.ringDelay[k].end, 1.0f);
         r.place(Lane::R, a.ringDelay[k].end, 2.0f);
-        r.run(0.0f, 0.0f);
+        r.step(0.0f, 0.0f);
         const int next = (k + 1) % 4;
         for (int d = 0; d < 4; ++d)
         {
@@ -291,10 +263,10 @@ TEST(AlgoSkynet2, OutputTapsInsideTheRingDelays)
     {
         SCOPED_TRACE(c.delay);
         Rig r(kSkynet2, 48000.0f, 0.5f);
-        const uint32_t addr = r.sky2().ringDelay[c.delay].start + c.offset;
+        const uint32_t addr = inside(r.as<AlgoSkynet2>()).ringDelay[c.delay].start + c.offset;
         r.place(Lane::L, addr, 1.0f);
         r.place(Lane::R, addr, -0.5f);
-        r.run(0.0f, 0.0f);
+        r.step(0.0f, 0.0f);
         EXPECT_EQ(r.s().outL, (1.0f * c.k) * 1.25f);
         EXPECT_EQ(r.s().outR, (-0.5f * c.k) * 1.25f);
     }
@@ -315,8 +287,8 @@ TEST(AlgoSkynet, RightLaneInputAllPassesAreShorter)
             Rig r(c.algo, 48000.0f, 0.5f);
             r.place(Lane::L, r.region(j).end, 1.0f);
             r.place(Lane::R, r.region(j).end - c.shortening[j], 1.0f);
-            r.run(0.0f, 0.0f);
-            const uint32_t probe = c.algo == kSkynet1 ? r.sky1().halfADel.start : r.sky2().ringDelay[1].start;
+            r.step(0.0f, 0.0f);
+            const uint32_t probe = c.algo == kSkynet1 ? inside(r.as<AlgoSkynet1>()).halfADel.start : inside(r.as<AlgoSkynet2>()).ringDelay[1].start;
             EXPECT_NE(r.word(Lane::L, probe), 0.0f);
             EXPECT_EQ(r.word(Lane::L, probe), r.word(Lane::R, probe));
         }
@@ -337,14 +309,14 @@ TEST(AlgoSkynet, SweptReadsUseSineTimesRatio)
             std::vector<Transfer> transfers;
             if (algo == kSkynet1)
             {
-                AlgoSkynet1& a = r.sky1();
-                const uint32_t back = a.sweepWrite.scaled;
+                const auto a = inside(r.as<AlgoSkynet1>());
+                const uint32_t back = a.sweepBack.scaled;
                 transfers = { { a.halfADel.start, a.halfADel.start + back, 0 },
                               { a.halfBDel.start, a.halfBDel.start + back, 1 } };
             }
             else
             {
-                AlgoSkynet2& a = r.sky2();
+                const auto a = inside(r.as<AlgoSkynet2>());
                 for (int k = 0; k < 4; ++k)
                     transfers.push_back({ a.sweptHead[k].start + 1, a.sweptTail[k].start, k < 2 ? 0 : 1 });
             }
@@ -359,7 +331,7 @@ TEST(AlgoSkynet, SweptReadsUseSineTimesRatio)
                     r.place(l, t.from + i, 1.0f);
                     r.place(l, t.from + i + 1, 3.0f);
                 }
-            r.run(0.0f, 0.0f);
+            r.step(0.0f, 0.0f);
             // 1 and 3 weighted by the fraction of the position, a quarter or a half here.
             auto expected = [&](int block) {
                 const float pos = outs[block] * ratio;
@@ -382,13 +354,12 @@ TEST(AlgoSkynet, LanesStayApart)
         {
             SCOPED_TRACE(testing::Message() << "algo " << algo << (left ? " left in" : " right in"));
             Rig r(algo, 48000.0f, 0.9f, 3);
-            std::mt19937 rng(7);
-            std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+            Noise noise { 7u, 0.5f };
             float driven = 0.0f;
             for (int n = 0; n < 40000; ++n)
             {
-                const float x = n < 4000 ? noise(rng) : 0.0f;
-                r.run(left ? x : 0.0f, left ? 0.0f : x);
+                const float x = n < 4000 ? noise.next() : 0.0f;
+                r.step(left ? x : 0.0f, left ? 0.0f : x);
                 ASSERT_EQ(left ? r.s().outR : r.s().outL, 0.0f) << n;
                 driven = std::max(driven, std::fabs(left ? r.s().outL : r.s().outR));
             }
@@ -432,8 +403,7 @@ TEST(AlgoSkynet, NoiseThenSilenceStaysBoundedInEveryCornerAndRate)
                 e.m->bypassRamp = 1.0f;
                 for (float& st : e.m->srrStages)
                     st = 1.0f;
-                std::mt19937 rng(11);
-                std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+                Noise noise { 11u, 0.5f };
                 const int noiseFrames = static_cast<int>(rate * 0.5f);
                 const int window = static_cast<int>(rate * 0.1f);
                 const int silentFrames = 12 * window;
@@ -442,7 +412,7 @@ TEST(AlgoSkynet, NoiseThenSilenceStaysBoundedInEveryCornerAndRate)
                 for (int n = 0; n < noiseFrames + silentFrames; ++n)
                 {
                     const bool loud = n < noiseFrames;
-                    e.m->doAlgo(loud ? noise(rng) : 0.0f, loud ? noise(rng) : 0.0f);
+                    e.m->doAlgo(loud ? noise.next() : 0.0f, loud ? noise.next() : 0.0f);
                     for (const Fv1& s : e.m->fv1)
                         ASSERT_TRUE(std::isfinite(s.outL) && std::isfinite(s.outR)) << n;
                     peak = std::max({ peak, std::fabs(e.m->outL), std::fabs(e.m->outR) });

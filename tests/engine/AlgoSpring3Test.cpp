@@ -12,40 +12,7 @@ namespace
 {
 constexpr int kSpring = 2; // selector index of CAN
 
-// One instance run directly on its own state, at a rate and a decay.
-struct SpringRig
-{
-    std::unique_ptr<ManagerCore> m = std::make_unique<ManagerCore>();
-    Fv1 states[4];
-    AlgoSpring3 algo;
-    int slot;
-
-    explicit SpringRig(float rate, float dk = 0.5f, int slotIndex = 0) : slot(slotIndex)
-    {
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f;
-        m->smoothers[ManagerCore::kDk].current = dk;
-        state().ratio = m->ratio;
-        algo.init(m.get(), states, slot);
-        giveMemory(state(), algo.memWords);
-    }
-
-    Fv1& state() { return states[slot]; }
-
-    // Stops the sine blocks at fixed lookup positions: the left lane's blocks
-    // (0, 1) at left, the right lane's (2, 3) at right.
-    void holdSines(uint32_t left, uint32_t right)
-    {
-        for (int b = 0; b < 4; ++b)
-        {
-            SineLfo& o = state().sine[b];
-            const uint32_t p = b < 2 ? left : right;
-            o.inc = 0;
-            o.phase = p - o.offset;
-            o.out = static_cast<float>(sineLookup(p)) * o.scale;
-        }
-    }
-};
+using SpringRig = AlgoRig<AlgoSpring3>;
 
 constexpr uint32_t kSineLow = 0xC0000000u;  // lookup 0: the sweep reads right at the delay's start
 constexpr uint32_t kSineMid = 0x00000000u;  // lookup 32768: half the depth
@@ -71,7 +38,7 @@ double firstReturnGain(double dk)
 // The dispersion chain and the diffusers for a unit impulse on one lane, in
 // double, on a memory model where word a at sample t is tape cell t - a: the
 // signal that enters the tank, sample by sample.
-std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double g, int n)
+std::vector<double> diffusedImpulse(const AlgoSpring3TestAccess& a, bool rightLane, double g, int n)
 {
     static const int64_t rightShorter[4] = { 25, 21, 8, 4 };
     const int64_t words = a.memWords;
@@ -88,7 +55,7 @@ std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double
         };
         const double x = t == 0 ? 1.0 : 0.0;
         double acc = g * x;
-        for (int r = 8; r < AlgoSpring3::kNumRegions; ++r)
+        for (int r = 8; r < AlgoSpring3TestAccess::kNumRegions; ++r)
             acc = allpass(acc, a.regions[r].end, a.regions[r].start, 0.85);
         acc -= 0.25 * g * x;
         for (int r = 0; r < 4; ++r)
@@ -103,11 +70,11 @@ std::vector<double> diffusedImpulse(const AlgoSpring3& a, bool rightLane, double
 // halves, each the other half's swept delay times 0.85 plus the diffused
 // input, through an all-pass (half A's with the signs reversed) and the tank
 // gain into its own delay; the output is 1.75 times both halves.
-std::vector<double> springImpulse(const AlgoSpring3& a, bool rightLane, double dk, float posA, float posB, int n)
+std::vector<double> springImpulse(const AlgoSpring3TestAccess& a, bool rightLane, double dk, float posA, float posB, int n)
 {
     const double kd = tankGain(dk);
     const std::vector<double> d = diffusedImpulse(a, rightLane, inputGain(dk), n);
-    const int writeBack = static_cast<int>(138.0f * a.ratio);
+    const int writeBack = static_cast<int>(138.0f * a.algo.ratio);
     const int delayA = static_cast<int>(length(a.regions[5])) - writeBack;
     const int delayB = static_cast<int>(length(a.regions[7])) - writeBack;
     const int apA = static_cast<int>(length(a.regions[4]));
@@ -155,8 +122,8 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        SpringRig rig(c.rate);
-        const AlgoSpring3& a = rig.algo;
+        SpringRig rig(kSpring, c.rate, 0.5f);
+        const auto a = rig.in();
         EXPECT_EQ(a.memWords, c.memWords);
         EXPECT_EQ(a.numMems, 0u);
         EXPECT_EQ(a.numConsts, 0u);
@@ -166,13 +133,13 @@ TEST(AlgoSpring3, LayoutTruncatesLengthsAtEachRate)
         EXPECT_EQ(length(a.regions[46]), c.len46);
         EXPECT_EQ(length(a.regions[47]), c.len47);
         EXPECT_EQ(a.regions[0].start, 0u);
-        for (int n = 1; n < AlgoSpring3::kNumRegions; ++n)
+        for (int n = 1; n < AlgoSpring3TestAccess::kNumRegions; ++n)
             EXPECT_EQ(a.regions[n].start, a.regions[n - 1].end + 1) << "region " << n;
         EXPECT_EQ(a.regions[47].end + 1, a.memWords);
     }
 
-    SpringRig rig(48000.0f);
-    const AlgoSpring3& a = rig.algo;
+    SpringRig rig(kSpring, 48000.0f, 0.5f);
+    const auto a = rig.in();
     EXPECT_EQ(a.regions[0].end, 80u);
     EXPECT_EQ(a.regions[8].start, 12264u);
     EXPECT_EQ(a.regions[8].end, 12315u);
@@ -194,14 +161,14 @@ TEST(AlgoSpring3, OscillatorSetUpAtEachRateKeepsPhasesAndOutputs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
-        SpringRig rig(c.rate);
-        Fv1& s = rig.state();
+        SpringRig rig(kSpring, c.rate, 0.5f);
+        Fv1& s = rig.s();
         for (int b = 0; b < 4; ++b)
         {
             s.sine[b].phase = 0x12345678u * static_cast<uint32_t>(b + 1);
             s.sine[b].out = 3.0f + static_cast<float>(b);
         }
-        rig.algo.init(rig.m.get(), rig.states, rig.slot);
+        rig.algo.init(rig.m.get(), rig.m->fv1, rig.slot);
 
         const float ratio = c.rate / 48000.0f;
         const uint32_t inc[4] = { c.inc0, c.inc1, c.inc0, c.inc1 };
@@ -241,10 +208,10 @@ TEST(AlgoSpring3, ImpulseReturnsAfterTheSweptDelayOnItsOwnLaneOnly)
         for (bool right : { false, true })
         {
             SCOPED_TRACE(testing::Message() << c.rate << (c.held ? " held" : " running") << (right ? " R" : " L"));
-            SpringRig rig(c.rate);
+            SpringRig rig(kSpring, c.rate, 0.5f);
             if (c.held)
                 rig.holdSines(kSineMid, kSineMid);
-            Fv1& s = rig.state();
+            Fv1& s = rig.s();
             const int frames = c.held ? c.firstNonZero + 1 : static_cast<int>(c.rate) * 2;
             int first = -1;
             bool otherLaneSilent = true;
@@ -281,7 +248,7 @@ TEST(AlgoSpring3, FirstReturnLevelFollowsDecay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "dk " << c.dk << " index " << c.index);
-        SpringRig rig(48000.0f, c.dk);
+        SpringRig rig(kSpring, 48000.0f, c.dk);
         rig.holdSines(c.sine, c.sine);
         const float inL = 1.0f, inR = -0.5f;
         for (int t = 0; t <= c.index; ++t)
@@ -292,8 +259,8 @@ TEST(AlgoSpring3, FirstReturnLevelFollowsDecay)
         const double g = inputGain(c.dk);
         const double diffused = g * (std::pow(0.85, 40) - 0.25) * std::pow(0.6, 4);
         const double expected = firstReturnGain(c.dk) * diffused * c.weight;
-        EXPECT_NEAR(rig.state().outL, expected * inL, std::fabs(expected) * 1e-5);
-        EXPECT_NEAR(rig.state().outR, expected * inR, std::fabs(expected) * 1e-5);
+        EXPECT_NEAR(rig.s().outL, expected * inL, std::fabs(expected) * 1e-5);
+        EXPECT_NEAR(rig.s().outR, expected * inR, std::fabs(expected) * 1e-5);
     }
 }
 
@@ -315,13 +282,13 @@ TEST(AlgoSpring3, ImpulseResponseMatchesDelayLineModel)
                 SCOPED_TRACE(testing::Message() << rate << " sines " << std::hex << hold.left << " " << hold.right
                                                 << (right ? " R" : " L"));
                 const float dk = 0.7f;
-                SpringRig rig(rate, dk);
+                SpringRig rig(kSpring, rate, dk);
                 rig.holdSines(hold.left, hold.right);
-                Fv1& s = rig.state();
+                Fv1& s = rig.s();
                 const float posA = s.sine[right ? 2 : 0].out * s.ratio;
                 const float posB = s.sine[right ? 3 : 1].out * s.ratio;
                 const int frames = static_cast<int>(rate / 2);
-                const std::vector<double> model = springImpulse(rig.algo, right, dk, posA, posB, frames);
+                const std::vector<double> model = springImpulse(rig.in(), right, dk, posA, posB, frames);
                 double peak = 0.0;
                 for (double v : model)
                     peak = std::max(peak, std::fabs(v));
@@ -346,12 +313,12 @@ TEST(AlgoSpring3, SilenceInGivesExactZerosOut)
         for (float dk : { 0.0f, 1.0f })
         {
             SCOPED_TRACE(testing::Message() << rate << " dk " << dk);
-            SpringRig rig(rate, dk);
+            SpringRig rig(kSpring, rate, dk);
             bool silent = true;
             for (int t = 0; t < static_cast<int>(rate); ++t)
             {
                 rig.algo.doAlgo(0.0f, 0.0f);
-                silent = silent && rig.state().outL == 0.0f && rig.state().outR == 0.0f;
+                silent = silent && rig.s().outL == 0.0f && rig.s().outR == 0.0f;
             }
             EXPECT_TRUE(silent);
         }

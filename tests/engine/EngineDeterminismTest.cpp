@@ -22,19 +22,6 @@ namespace
 {
 constexpr int kBlock = 64; // targets are written once per block, as the processor does
 
-// Deterministic white noise in [-amp, amp): a 32-bit LCG, so every machine and
-// standard library produces the same input.
-struct Noise
-{
-    uint32_t state;
-    float amp;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f) * amp;
-    }
-};
-
 struct Fnv
 {
     uint64_t h = 0xcbf29ce484222325ull;

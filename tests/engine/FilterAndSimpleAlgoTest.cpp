@@ -48,30 +48,15 @@ TEST(Filters, ResonantLowpassUnityAtDcAndPairForms)
     }
 }
 
-namespace
-{
-// An engine whose corner A runs algorithm idx; the instance is driven directly.
-struct Direct
-{
-    TestEngine e;
-    AbstractAlgo& algo;
-    explicit Direct(int idx) : e(48000.0f, idx, 11, 11, 11), algo(*e.m->algos[idx][0])
-    {
-        e.run(1); // the first switch binds and initialises the corners
-    }
-    Fv1& state() { return e.m->fv1[0]; }
-};
-} // namespace
-
 TEST(SimpleAlgos, CleanDelaysByOneStep)
 {
-    Direct d(9);
+    AlgoRig<> d(9, 48000.0f);
     EXPECT_EQ(d.algo.memWords, 2u);
     for (int i = 1; i <= 5; ++i)
     {
         d.algo.doAlgo(static_cast<float>(i), static_cast<float>(-i));
-        EXPECT_EQ(d.state().outL, static_cast<float>(i - 1));
-        EXPECT_EQ(d.state().outR, static_cast<float>(1 - i));
+        EXPECT_EQ(d.s().outL, static_cast<float>(i - 1));
+        EXPECT_EQ(d.s().outR, static_cast<float>(1 - i));
     }
     TestEngine fast(96000.0f, 9, 9, 9, 9);
     EXPECT_EQ(fast.m->algos[9][1]->memWords, 2u);
@@ -79,15 +64,15 @@ TEST(SimpleAlgos, CleanDelaysByOneStep)
 
 TEST(SimpleAlgos, NoiseGateAndSequence)
 {
-    Direct d(10);
-    Fv1& s = d.state();
+    AlgoRig<> d(10, 48000.0f);
+    Fv1& s = d.s();
     s.lfsr = 0x20021967u;
     d.algo.doAlgo(0.0f, 0.0f);
     EXPECT_EQ(s.outL, 0.0f); // gate starts closed
     EXPECT_EQ(s.outR, 0.0f);
     EXPECT_EQ(s.lfsr, 0xB48659u);
 
-    auto& noise = static_cast<AlgoNoise&>(d.algo);
+    const auto noise = inside(static_cast<AlgoNoise&>(d.algo));
     noise.inputPeak = 0.0f;
     d.algo.doAlgo(1.52587890625e-05f, 1.52587890625e-05f); // exactly 2^-16: not above
     EXPECT_EQ(noise.gate, 0.0f);
@@ -101,9 +86,9 @@ TEST(SimpleAlgos, NoiseGateAndSequence)
 
 TEST(SimpleAlgos, SilenceOutputsSignedZero)
 {
-    Direct d(11);
+    AlgoRig<> d(11, 48000.0f);
     d.algo.doAlgo(0.5f, -0.5f);
-    EXPECT_EQ(floatBits(d.state().outL), floatBits(0.0f));
-    EXPECT_EQ(floatBits(d.state().outR), floatBits(-0.0f));
+    EXPECT_EQ(floatBits(d.s().outL), floatBits(0.0f));
+    EXPECT_EQ(floatBits(d.s().outR), floatBits(-0.0f));
     EXPECT_EQ(d.algo.memWords, 0u);
 }

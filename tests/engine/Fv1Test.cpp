@@ -137,6 +137,126 @@ TEST(Fv1, FilterIdiomsAndChorusRead)
     EXPECT_EQ(t.s.lane[0].lr, 7.0f); // left untouched
 }
 
+namespace
+{
+// Two identical states with random memory and lane registers, and a random
+// register pair each; a few words and registers lie past the memory limit so
+// that the saturating store has something to do.
+struct TwinStates
+{
+    TestState a { 64 }, b { 64 };
+    float regA[2], regB[2];
+
+    explicit TwinStates(uint32_t seed)
+    {
+        uint32_t x = seed * 2654435761u + 1u;
+        auto next = [&x] {
+            x = x * 1664525u + 1013904223u;
+            const float v = static_cast<float>(x >> 8) * (2.0f / 16777216.0f) - 1.0f;
+            return (x & 0x70u) == 0 ? v * 200.0f : v * 3.0f;
+        };
+        for (uint32_t i = 0; i < a.s.memSize; ++i)
+            a.s.mem[i] = b.s.mem[i] = next();
+        a.s.ptr = b.s.ptr = (x >> 8) & (a.s.memSize - 2u);
+        a.s.ratio = b.s.ratio = 1.25f;
+        for (int l = 0; l < 2; ++l)
+        {
+            a.s.lane[l].acc = b.s.lane[l].acc = next();
+            a.s.lane[l].lr = b.s.lane[l].lr = next();
+            a.s.lane[l].pacc = b.s.lane[l].pacc = next();
+            regA[l] = regB[l] = next();
+        }
+        for (int k = 0; k < 4; ++k)
+            a.s.sine[k].out = b.s.sine[k].out = std::fabs(next()) * 4.0f;
+    }
+
+    // Every word, lane register and register pair, bit for bit.
+    void expectSame(const char* what) const
+    {
+        for (uint32_t i = 0; i < a.s.memSize; ++i)
+            ASSERT_EQ(floatBits(a.s.mem[i]), floatBits(b.s.mem[i])) << what << ", float " << i;
+        for (int l = 0; l < 2; ++l)
+        {
+            EXPECT_EQ(floatBits(a.s.lane[l].acc), floatBits(b.s.lane[l].acc)) << what << ", lane " << l;
+            EXPECT_EQ(floatBits(a.s.lane[l].lr), floatBits(b.s.lane[l].lr)) << what << ", lane " << l;
+            EXPECT_EQ(floatBits(a.s.lane[l].pacc), floatBits(b.s.lane[l].pacc)) << what << ", lane " << l;
+            EXPECT_EQ(floatBits(regA[l]), floatBits(regB[l])) << what << ", lane " << l;
+        }
+    }
+};
+
+using Form = void (*)(Fv1&, float (&)[2]);
+constexpr uint32_t kLeftAddress = 5, kRightAddress = 17;
+constexpr float kGain = -0.6875f;
+} // namespace
+
+// Each operation exists twice: on one lane, and on both lanes written out for
+// speed. The two-lane form must give what the one-lane form gives on the left
+// lane and then on the right, on every word and register.
+TEST(Fv1, TwoLaneFormsEqualTheOneLaneFormOnEachLane)
+{
+    const struct { const char* name; Form both; Form each; } cases[] = {
+        { "ldax pair", [](Fv1& s, float (&)[2]) { ldax(s, 0.375f, -1.5f, kGain); },
+          [](Fv1& s, float (&)[2]) { ldax(s, Lane::L, 0.375f, kGain); ldax(s, Lane::R, -1.5f, kGain); } },
+        { "ldax register", [](Fv1& s, float (&r)[2]) { ldax(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { ldax(s, Lane::L, r[0], kGain); ldax(s, Lane::R, r[1], kGain); } },
+        { "rdax pair", [](Fv1& s, float (&)[2]) { rdax(s, 0.375f, -1.5f, kGain); },
+          [](Fv1& s, float (&)[2]) { rdax(s, Lane::L, 0.375f, kGain); rdax(s, Lane::R, -1.5f, kGain); } },
+        { "rdax register", [](Fv1& s, float (&r)[2]) { rdax(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { rdax(s, Lane::L, r[0], kGain); rdax(s, Lane::R, r[1], kGain); } },
+        { "rda", [](Fv1& s, float (&)[2]) { rda(s, kLeftAddress, kRightAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { rda(s, Lane::L, kLeftAddress, kGain); rda(s, Lane::R, kRightAddress, kGain); } },
+        { "rda one address", [](Fv1& s, float (&)[2]) { rda(s, kLeftAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { rda(s, Lane::L, kLeftAddress, kGain); rda(s, Lane::R, kLeftAddress, kGain); } },
+        { "wra", [](Fv1& s, float (&)[2]) { wra(s, kLeftAddress, kRightAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wra(s, Lane::L, kLeftAddress, kGain); wra(s, Lane::R, kRightAddress, kGain); } },
+        { "wra one address", [](Fv1& s, float (&)[2]) { wra(s, kLeftAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wra(s, Lane::L, kLeftAddress, kGain); wra(s, Lane::R, kLeftAddress, kGain); } },
+        { "wraSat", [](Fv1& s, float (&)[2]) { wraSat(s, kLeftAddress, kRightAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wraSat(s, Lane::L, kLeftAddress, kGain); wraSat(s, Lane::R, kRightAddress, kGain); } },
+        { "wraSat one address", [](Fv1& s, float (&)[2]) { wraSat(s, kLeftAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wraSat(s, Lane::L, kLeftAddress, kGain); wraSat(s, Lane::R, kLeftAddress, kGain); } },
+        { "wrap", [](Fv1& s, float (&)[2]) { wrap(s, kLeftAddress, kRightAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wrap(s, Lane::L, kLeftAddress, kGain); wrap(s, Lane::R, kRightAddress, kGain); } },
+        { "wrap one address", [](Fv1& s, float (&)[2]) { wrap(s, kLeftAddress, kGain); },
+          [](Fv1& s, float (&)[2]) { wrap(s, Lane::L, kLeftAddress, kGain); wrap(s, Lane::R, kLeftAddress, kGain); } },
+        { "clr", [](Fv1& s, float (&)[2]) { clr(s); },
+          [](Fv1& s, float (&)[2]) { clr(s, Lane::L); clr(s, Lane::R); } },
+        { "rdfx", [](Fv1& s, float (&r)[2]) { rdfx(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { rdfx(s, Lane::L, r[0], kGain); rdfx(s, Lane::R, r[1], kGain); } },
+        { "wrax", [](Fv1& s, float (&r)[2]) { wrax(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { wrax(s, Lane::L, r[0], kGain); wrax(s, Lane::R, r[1], kGain); } },
+        { "wrhx", [](Fv1& s, float (&r)[2]) { wrhx(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { wrhx(s, Lane::L, r[0], kGain); wrhx(s, Lane::R, r[1], kGain); } },
+        { "wrlx", [](Fv1& s, float (&r)[2]) { wrlx(s, r, kGain); },
+          [](Fv1& s, float (&r)[2]) { wrlx(s, Lane::L, r[0], kGain); wrlx(s, Lane::R, r[1], kGain); } },
+        { "sof", [](Fv1& s, float (&)[2]) { sof(s, kGain, 0.125f); },
+          [](Fv1& s, float (&)[2]) { sof(s, Lane::L, kGain, 0.125f); sof(s, Lane::R, kGain, 0.125f); } },
+        { "choRda", [](Fv1& s, float (&)[2]) { choRda(s, kLeftAddress, kRightAddress, 2.25f, 7.75f); },
+          [](Fv1& s, float (&)[2]) { choRda(s, Lane::L, kLeftAddress, 2.25f); choRda(s, Lane::R, kRightAddress, 7.75f); } },
+        { "choRdaSin SIN0, out", [](Fv1& s, float (&)[2]) { choRdaSin(s, kLeftAddress, 0, Sweep::Out); },
+          [](Fv1& s, float (&)[2]) {
+              choRda(s, Lane::L, kLeftAddress, s.sine[0].out * s.ratio);
+              choRda(s, Lane::R, kLeftAddress, s.sine[2].out * s.ratio);
+          } },
+        { "choRdaSin SIN1, out + 1", [](Fv1& s, float (&)[2]) { choRdaSin(s, kRightAddress, 1, Sweep::OutPlusOne); },
+          [](Fv1& s, float (&)[2]) {
+              choRda(s, Lane::L, kRightAddress, (s.sine[1].out + 1.0f) * s.ratio);
+              choRda(s, Lane::R, kRightAddress, (s.sine[3].out + 1.0f) * s.ratio);
+          } },
+    };
+    for (const auto& c : cases)
+        for (uint32_t seed = 1; seed <= 64; ++seed)
+        {
+            TwinStates t(seed);
+            c.both(t.a.s, t.regA);
+            c.each(t.b.s, t.regB);
+            t.expectSame(c.name);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+}
+
 TEST(Tables, AnchorsAndSums)
 {
     EXPECT_EQ(sin_table[0], 32768);

@@ -175,26 +175,35 @@ TEST(ManagerCore, CornersRunOnTheirSlotsAndWeightsSelectThem)
     }
 }
 
+// Above 19 kHz the low-pass fades out of the path: y = hp x + lp (1 - x) with
+// x = (lpf - 19000) / 1000. The input alternates at the highest frequency, so
+// the high-pass passes it and the low-pass does not: the two outputs differ
+// and the blend shows which one was taken.
 TEST(ManagerCore, LowpassFadeNearTwentyKilohertz)
 {
     const struct { float lpf, x; } cases[] = { { 19000.0f, 0.0f }, { 19500.0f, 0.5f }, { 20000.0f, 1.0f }, { 5000.0f, 0.0f } };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.lpf);
         TestEngine e(48000.0f);
-        e.run(2100);
+        for (int f = 0; f < 2100; ++f)
+            e.m->doAlgo(f % 2 == 0 ? 0.3f : -0.3f, f % 2 == 0 ? -0.2f : 0.2f);
         e.m->smoothers[ManagerCore::kLpf].setTarget(c.lpf);
         e.m->smoothers[ManagerCore::kLpf].current = c.lpf;
-        const float hpStateL = e.m->outHpf.stateL;
         e.m->doAlgo(0.3f, -0.2f);
         EXPECT_EQ(e.m->lpfHz, c.lpf);
         // Rebuild the blend from the filters' own outputs.
-        const float hp = e.m->outHpf.outL;
-        const float lp = e.m->outLpf.outL;
-        const float y = hp * c.x + lp * (1.0f - c.x);
+        const float hp[2] = { e.m->outHpf.outL, e.m->outHpf.outR };
+        const float lp[2] = { e.m->outLpf.outL, e.m->outLpf.outR };
+        const float in[2] = { 0.3f, -0.2f };
+        const float out[2] = { e.m->outL, e.m->outR };
         const float mix = e.m->smoothers[ManagerCore::kMix].current;
-        const float g = 1.0f;
-        EXPECT_EQ(e.m->outL, (y * mix + 0.3f * g * (1.0f - mix)) * g) << c.lpf;
-        (void) hpStateL;
+        for (int l = 0; l < 2; ++l)
+        {
+            ASSERT_GT(std::fabs(hp[l] - lp[l]), 1e-3f) << "lane " << l;
+            const float y = hp[l] * c.x + lp[l] * (1.0f - c.x);
+            EXPECT_EQ(out[l], y * mix + in[l] * (1.0f - mix)) << "lane " << l;
+        }
     }
 }
 
@@ -431,19 +440,22 @@ TEST(ManagerCore, UnusableSampleRatesAreRefused)
         {
             std::mt19937 rng(7);
             std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-            auto m = prepared(c.rate);
-            if (c.usable)
-            {
-                // The effect runs: finite output that is not the input.
+            // The effect runs: finite output that is not the input.
+            const auto expectWet = [&](ManagerCore& m) {
                 bool wet = false;
                 for (int f = 0; f < 20000; ++f)
                 {
                     const float l = d(rng), r = d(rng);
-                    m->doAlgo(l, r);
-                    ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
-                    wet = wet || m->outL != l;
+                    m.doAlgo(l, r);
+                    ASSERT_TRUE(std::isfinite(m.outL) && std::isfinite(m.outR)) << c.rate << " frame " << f;
+                    wet = wet || m.outL != l;
                 }
                 EXPECT_TRUE(wet) << c.rate;
+            };
+            auto m = prepared(c.rate);
+            if (c.usable)
+            {
+                expectWet(*m);
                 continue;
             }
             for (int f = 0; f < 2000; ++f)
@@ -470,15 +482,7 @@ TEST(ManagerCore, UnusableSampleRatesAreRefused)
             EXPECT_EQ(m->outL, 0.25f) << c.rate;
             EXPECT_EQ(m->outR, -0.25f) << c.rate;
             rePrepare(*m, 96000.0f);
-            bool wet = false;
-            for (int f = 0; f < 20000; ++f)
-            {
-                const float l = d(rng), r = d(rng);
-                m->doAlgo(l, r);
-                ASSERT_TRUE(std::isfinite(m->outL) && std::isfinite(m->outR)) << c.rate << " frame " << f;
-                wet = wet || m->outL != l;
-            }
-            EXPECT_TRUE(wet) << c.rate;
+            expectWet(*m);
             EXPECT_EQ(m->fv1[0].ratio, 2.0f) << c.rate;
         }
     });

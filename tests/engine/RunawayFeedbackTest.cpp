@@ -21,17 +21,6 @@ const char* const kNames[kNumAlgos] = { "CELL",    "ROD",     "CAN",     "MOLVAN
 
 enum class Input { Noise, Square, Spike }; // a spike: one sample of the amplitude, then nothing
 
-// Repeatable white noise in -1 ... 1.
-struct Noise
-{
-    uint32_t x = 0x2468aceu;
-    float next()
-    {
-        x = x * 1664525u + 1013904223u;
-        return static_cast<float>(x >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
-};
-
 struct Outcome
 {
     float peakPlaying = 0.0f; // while the input played
@@ -90,7 +79,7 @@ struct Rig
     Outcome play(Input input, float amp, float inSeconds, float silenceSeconds)
     {
         const float rate = m.sampleRate;
-        Noise noiseL, noiseR { 0x13579bdu };
+        Noise noiseL { 0x2468aceu }, noiseR { 0x13579bdu };
         const long playing = std::lround(inSeconds * rate);
         const long total = playing + std::lround(silenceSeconds * rate);
         const long halfPeriod = std::max(1L, std::lround(rate / 220.0f)); // 110 Hz
