@@ -224,6 +224,7 @@ TEST(AlgoSkynet2, FirstSampleGainsAtDecayEnds)
 }
 
 // Section k reads ringDelay[k]'s end and writes only ringDelay[k + 1]'s start.
+// The fresh words of ringDelay[1] and [2] are output taps (0.8, then 1.25).
 TEST(AlgoSkynet2, RingRunsSectionToSection)
 {
     const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
@@ -251,6 +252,9 @@ TEST(AlgoSkynet2, RingRunsSectionToSection)
                 EXPECT_EQ(r.word(Lane::R, a.ringDelay[d].start), 0.0f) << d;
             }
         }
+        const bool heard = next == 1 || next == 2;
+        EXPECT_EQ(r.s().outL, heard ? (r.word(Lane::L, a.ringDelay[next].start) * 0.8f) * 1.25f : 0.0f);
+        EXPECT_EQ(r.s().outR, heard ? (r.word(Lane::R, a.ringDelay[next].start) * 0.8f) * 1.25f : 0.0f);
     }
 }
 
