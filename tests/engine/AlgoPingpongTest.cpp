@@ -232,6 +232,36 @@ TEST(AlgoPingpong, DiffuserDelaysPerLane)
     }
 }
 
+// One sample through the diffusers into the line: the input, turned down to
+// 1 - 0.6 DECAY, passes each all-pass's direct path (-0.6); a word at the end
+// of all-pass j comes out of it at 1 - 0.6 * 0.6 and then passes the rest.
+TEST(AlgoPingpong, FirstSampleGainsThroughTheDiffusers)
+{
+    for (float dk : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE(dk);
+        Rig r(kPingpong, 48000.0f, dk);
+        r.algo.doAlgo(1.0f, -0.5f);
+        const double want = (1.0 - 0.6 * dk) * 0.6 * 0.6 * 0.6 * 0.6;
+        EXPECT_NEAR(r.s().word(Lane::L, r.in().tapLine.start), want, 1e-6 * want);
+        EXPECT_NEAR(r.s().word(Lane::R, r.in().tapLine.start), -0.5 * want, 1e-6 * want);
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(testing::Message() << "all-pass " << j + 1);
+        Rig r(kPingpong, 48000.0f, 0.5f);
+        const auto a = r.in();
+        const AlgoMem* ap[4] = { &a.ap1, &a.ap2, &a.ap3, &a.ap4 };
+        const AlgoConst* shorter[4] = { &a.rightAp1, &a.rightAp2, &a.rightAp3, &a.rightAp4 };
+        r.place(Lane::L, ap[j]->end, 1.0f);
+        r.place(Lane::R, ap[j]->end - shorter[j]->scaled, -2.0f);
+        r.algo.doAlgo(0.0f, 0.0f);
+        const double want = (1.0 - 0.6 * 0.6) * std::pow(-0.6, 3 - j);
+        EXPECT_NEAR(r.s().word(Lane::L, a.tapLine.start), want, 1e-6);
+        EXPECT_NEAR(r.s().word(Lane::R, a.tapLine.start), -2.0 * want, 2e-6);
+    }
+}
+
 TEST(AlgoPingpong, GateOpensStrictlyAboveThresholdAndFadesSlowly)
 {
     const float above = std::nextafter(kThreshold, 1.0f);

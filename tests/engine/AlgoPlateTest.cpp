@@ -197,6 +197,27 @@ TEST(AlgoPlate, DiffusedInputEntersTheLoopsPerLane)
     }
 }
 
+// A word at the end of a loop's all-pass is fed back into it at 0.65 and comes
+// out at 1 - 0.65 * 0.65 into the loop's delay.
+TEST(AlgoPlate, LoopAllPassesFeedTheirEndBack)
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(testing::Message() << "loop " << j + 1);
+        PlateRig r(kPlate, 48000.0f, 0.5f, kSlot);
+        const auto p = r.in();
+        const AlgoMem* aps[4] = { &p.loop1Ap, &p.loop2Ap, &p.loop3Ap, &p.loop4Ap };
+        const AlgoMem* delays[4] = { &p.loop1Del, &p.loop2Del, &p.loop3Del, &p.loop4Del };
+        r.place(aps[j]->end, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        const float back = 1.0f * 0.65f;
+        EXPECT_EQ(r.s().word(Lane::L, aps[j]->start), back);
+        EXPECT_EQ(r.s().word(Lane::R, aps[j]->start), -0.5f * 0.65f);
+        EXPECT_EQ(r.s().word(Lane::L, delays[j]->start), back * -0.65f + 1.0f);
+        EXPECT_EQ(r.s().word(Lane::R, delays[j]->start), (-0.5f * 0.65f) * -0.65f + -0.5f);
+    }
+}
+
 // Each loop's delay output is high-passed, low-passed and scaled by the decay
 // gain, then feeds the next loop; loop 4 feeds the pair that loop 1 hears on
 // the next sample.

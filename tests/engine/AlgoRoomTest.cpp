@@ -294,6 +294,25 @@ TEST(AlgoRoom, TankRingRoutesEachLoopIntoTheNext)
     }
 }
 
+// The output taps one at a time: a word where a tap reads comes out scaled by
+// that tap's gain and the output gain 0.6.
+TEST(AlgoRoom, OutputTapGains)
+{
+    const struct { int region, constIndex; float gain; } cases[] = {
+        { 12, 4, 0.8f }, { 13, 5, 0.7f }, { 14, 6, 0.6f }, { 15, 7, 0.5f }, // loop delays
+        { 16, 8, 0.8f }, { 16, 9, 0.6f }, { 16, 10, 0.5f },                 // early reflections
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "region " << c.region << ", const " << c.constIndex);
+        RoomRig r(kRoom, 48000.0f, 0.5f, kSlot);
+        r.place(r.algo.mems[c.region]->start + r.algo.consts[c.constIndex]->scaled, 1.0f, -0.5f);
+        r.step(0.0f, 0.0f);
+        EXPECT_EQ(r.s().outL, c.gain * 0.6f);
+        EXPECT_EQ(r.s().outR, (-0.5f * c.gain) * 0.6f);
+    }
+}
+
 // The swept reads: the word (out + 1) * ratio behind the start of regions 4
 // and 8, interpolated, is written const 11 behind the start; each lane uses
 // its own oscillator block (0/2 for region 4, 1/3 for region 8).

@@ -485,6 +485,36 @@ TEST(ShimGains, ShimnewRingRunsSectionToSection)
         }
 }
 
+// SHIMUP1's all-passes feed their end back at -0.5 and pass it on at
+// 1 - 0.5 * 0.5: an input all-pass on through the rest (0.5 each) into
+// section 0's delay, a section's swept all-pass into the delay to the next.
+TEST(ShimGains, ShimnewAllPassesFeedTheirEndBack)
+{
+    for (int j = 0; j < 8; ++j)
+    {
+        SCOPED_TRACE(testing::Message() << (j < 4 ? "input all-pass " : "section ") << (j < 4 ? j + 1 : j - 4));
+        AlgoRig<AlgoShimnew> r(kShimnew, 48000.0f, 0.5f);
+        const auto a = r.in();
+        const AlgoMem* inAp[4] = { &a.inAp1, &a.inAp2, &a.inAp3, &a.inAp4 };
+        const AlgoConst* shorter[4] = { &a.rightAp1, &a.rightAp2, &a.rightAp3, &a.rightAp4 };
+        const AlgoMem* tail[4] = { &a.sec0Tail, &a.sec1Tail, &a.sec2Tail, &a.sec3Tail };
+        const AlgoMem* head[4] = { &a.sec0Head, &a.sec1Head, &a.sec2Head, &a.sec3Head };
+        const AlgoMem* next[4] = { &a.ring01, &a.ring12, &a.ring23, &a.ring30 };
+        const bool input = j < 4;
+        const AlgoMem& read = input ? *inAp[j] : *tail[j - 4];
+        const AlgoMem& written = input ? *inAp[j] : *head[j - 4];
+        const AlgoMem& probe = input ? a.ring01 : *next[j - 4];
+        r.place(Lane::L, read.end, 1.0f);
+        r.place(Lane::R, read.end - (input ? shorter[j]->scaled : 0u), -2.0f);
+        r.step(0.0f, 0.0f);
+        EXPECT_EQ(r.word(Lane::L, written.start), -0.5f);
+        EXPECT_EQ(r.word(Lane::R, written.start), 1.0f);
+        const double want = 0.75 * (input ? std::pow(0.5, 3 - j) : 1.0);
+        EXPECT_LT(relErr(r.word(Lane::L, probe.start), want), 1e-6f);
+        EXPECT_LT(relErr(r.word(Lane::R, probe.start), -2.0 * want), 1e-6f);
+    }
+}
+
 // SHIMUP1's output: each of the four ring taps at 0.45, through the 9241 Hz
 // low-pass from rest, times 1.4 and 2.
 TEST(ShimGains, ShimnewOutputTaps)

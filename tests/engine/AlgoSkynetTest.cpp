@@ -224,6 +224,7 @@ TEST(AlgoSkynet2, FirstSampleGainsAtDecayEnds)
 }
 
 // Section k reads ringDelay[k]'s end and writes only ringDelay[k + 1]'s start.
+// The fresh words of ringDelay[1] and [2] are output taps (0.8, then 1.25).
 TEST(AlgoSkynet2, RingRunsSectionToSection)
 {
     const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
@@ -251,7 +252,39 @@ TEST(AlgoSkynet2, RingRunsSectionToSection)
                 EXPECT_EQ(r.word(Lane::R, a.ringDelay[d].start), 0.0f) << d;
             }
         }
+        const bool heard = next == 1 || next == 2;
+        EXPECT_EQ(r.s().outL, heard ? (r.word(Lane::L, a.ringDelay[next].start) * 0.8f) * 1.25f : 0.0f);
+        EXPECT_EQ(r.s().outR, heard ? (r.word(Lane::R, a.ringDelay[next].start) * 0.8f) * 1.25f : 0.0f);
     }
+}
+
+// Each section's two all-passes feed their end back (the swept one at 0.5,
+// the plain one at 0.6) and pass it on at 1 - k * k; the swept one's output
+// then passes the plain one's direct path (-0.6). Both go on through the
+// decay gain and the filters into the delay to the next section.
+TEST(AlgoSkynet2, SectionAllPassesFeedTheirEndBack)
+{
+    const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
+    const double low = 1.0 - std::exp(-kTau * 100.0 / 48000.0);
+    const double after = (1.1 * 0.926) * lp * (1.0 - 0.5 * low); // at DECAY 100
+    for (bool swept : { true, false })
+        for (int k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE(testing::Message() << (swept ? "swept" : "plain") << " all-pass of section " << k);
+            Rig r(kSkynet2, 48000.0f, 1.0f);
+            const auto a = inside(r.as<AlgoSkynet2>());
+            const AlgoMem& read = swept ? a.sweptTail[k] : a.ap[k];
+            const AlgoMem& written = swept ? a.sweptHead[k] : a.ap[k];
+            r.place(read.end, 1.0f, 2.0f);
+            r.step(0.0f, 0.0f);
+            const float back = swept ? 0.5f : 0.6f;
+            EXPECT_EQ(r.word(Lane::L, written.start), back);
+            EXPECT_EQ(r.word(Lane::R, written.start), 2.0f * back);
+            const double want = swept ? (1.0 - 0.25) * -0.6 * after : (1.0 - 0.36) * after;
+            const AlgoMem& next = a.ringDelay[(k + 1) % 4];
+            EXPECT_LT(relErr(r.word(Lane::L, next.start), want), 1e-5f);
+            EXPECT_LT(relErr(r.word(Lane::R, next.start), 2.0 * want), 1e-5f);
+        }
 }
 
 TEST(AlgoSkynet2, OutputTapsInsideTheRingDelays)
@@ -273,12 +306,19 @@ TEST(AlgoSkynet2, OutputTapsInsideTheRingDelays)
 }
 
 // The right lane's input all-passes read shorter by the right-lane constants:
-// the same word placed at each lane's read address gives equal lanes.
-TEST(AlgoSkynet, RightLaneInputAllPassesAreShorter)
+// the same word placed at each lane's read address gives equal lanes. The
+// word is fed back into its all-pass (SKYNET1 +0.6, SKYNET2 -0.5), comes out
+// at 1 - k * k and passes the rest of the diffusers' direct paths and the
+// first tank step (as in the first-sample tests) at DECAY 50.
+TEST(AlgoSkynet, InputAllPassesFeedTheirEndBackRightLaneShorter)
 {
-    const struct { int algo; uint32_t shortening[4]; } cases[] = {
-        { kSkynet1, { 25, 31, 38, 44 } },
-        { kSkynet2, { 35, 41, 48, 54 } },
+    const double kd1 = (0.6375 * 0.5 + 0.3625) * 1.157;
+    const double kd2 = ((0.5 * 0.5 + 0.5) * 0.63 + 0.47) * 0.926;
+    const double lp = 1.0 - std::exp(-kTau * 2664.0 / 48000.0);
+    const double low = 1.0 - std::exp(-kTau * 100.0 / 48000.0);
+    const struct { int algo; uint32_t shortening[4]; double k, tank; } cases[] = {
+        { kSkynet1, { 25, 31, 38, 44 }, -0.6, 0.6 * kd1 },
+        { kSkynet2, { 35, 41, 48, 54 }, 0.5, 0.3 * kd2 * lp * (1.0 - 0.5 * low) },
     };
     for (const auto& c : cases)
         for (int j = 0; j < 4; ++j)
@@ -288,8 +328,9 @@ TEST(AlgoSkynet, RightLaneInputAllPassesAreShorter)
             r.place(Lane::L, r.region(j).end, 1.0f);
             r.place(Lane::R, r.region(j).end - c.shortening[j], 1.0f);
             r.step(0.0f, 0.0f);
+            EXPECT_EQ(r.word(Lane::L, r.region(j).start), static_cast<float>(-c.k));
             const uint32_t probe = c.algo == kSkynet1 ? inside(r.as<AlgoSkynet1>()).halfADel.start : inside(r.as<AlgoSkynet2>()).ringDelay[1].start;
-            EXPECT_NE(r.word(Lane::L, probe), 0.0f);
+            EXPECT_LT(relErr(r.word(Lane::L, probe), (1.0 - c.k * c.k) * std::pow(c.k, 3 - j) * c.tank), 1e-5f);
             EXPECT_EQ(r.word(Lane::L, probe), r.word(Lane::R, probe));
         }
 }

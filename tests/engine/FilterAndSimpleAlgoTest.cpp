@@ -34,6 +34,17 @@ TEST(Filters, ResonantLowpassUnityAtDcAndPairForms)
         for (int i = 0; i < 20000; ++i)
             out = f.exe(1.0f, 1.0f);
         EXPECT_NEAR(out.l, 1.0f, 1e-5f) << q;
+
+        // At the cut-off the gain is q: the half in alpha = sin(w) / (2 q) sets the peak.
+        double sum = 0.0;
+        for (int i = 0; i < 20000; ++i)
+        {
+            const float x = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+            const float y = f.exe(x, x).l;
+            if (i >= 20000 - 480) // ten whole cycles
+                sum += static_cast<double>(y) * y;
+        }
+        EXPECT_NEAR(std::sqrt(2.0 * sum / 480.0), q, 0.002 * q) << q;
     }
     ResoLpf2v2 a(1000.0f, 1.41f), b(1000.0f, 1.41f);
     a.setCutoff(3000.0f, 48000.0f);
@@ -82,6 +93,43 @@ TEST(SimpleAlgos, NoiseGateAndSequence)
     EXPECT_EQ(s.outR, (static_cast<float>(r2) * (1.0f / 8388608.0f)) * 0.015625f - 0.0078125f);
     EXPECT_GE(s.outL, -0.0078125f);
     EXPECT_LT(s.outL, 0.0234375f);
+}
+
+// The noise gate, one sample at a time: the follower tracks the mean of the two
+// lanes and falls by 0.9999 per sample, the gate opens strictly above 2^-16 and
+// otherwise fades by 0.99999; each lane's noise word, spread over
+// [-1/128, 1/128) from its own LFSR step, is scaled by the gate.
+TEST(SimpleAlgos, NoiseGateFollowerAndLevelPerSample)
+{
+    const float threshold = 1.52587890625e-05f; // 2^-16
+    const float above = std::nextafter(threshold, 1.0f);
+    const struct { float peak, gate, inL, inR, wantPeak, wantGate; } cases[] = {
+        { 0.0f, 0.5f, 2.0f * threshold, 0.0f, threshold, 0.5f * 0.99999f },
+        { 0.0f, 0.5f, above, above, above, 1.0f },
+        { 0.0f, 0.5f, -above, -above, above, 1.0f },
+        { 1.0f, 0.5f, 0.0f, 0.0f, 0.9999f, 1.0f },
+        { threshold, 0.75f, 0.0f, 0.0f, threshold * 0.9999f, 0.75f * 0.99999f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "peak " << c.peak << " gate " << c.gate << " in " << c.inL << " " << c.inR);
+        AlgoRig<AlgoNoise> d(10, 48000.0f);
+        const auto noise = d.in();
+        noise.inputPeak = c.peak;
+        noise.gate = c.gate;
+        Fv1& s = d.s();
+        s.lfsr = 0x20021967u;
+        const uint32_t r1 = fv1::noiseStep(0x20021967u);
+        const uint32_t r2 = fv1::noiseStep(r1);
+        d.step(c.inL, c.inR);
+        EXPECT_EQ(noise.inputPeak, c.wantPeak);
+        EXPECT_EQ(noise.gate, c.wantGate);
+        EXPECT_EQ(s.lfsr, r2);
+        const float wordL = (static_cast<float>(r1) * (1.0f / 8388608.0f)) * 0.015625f - 0.0078125f;
+        const float wordR = (static_cast<float>(r2) * (1.0f / 8388608.0f)) * 0.015625f - 0.0078125f;
+        EXPECT_EQ(s.outL, wordL * c.wantGate);
+        EXPECT_EQ(s.outR, wordR * c.wantGate);
+    }
 }
 
 TEST(SimpleAlgos, SilenceOutputsSignedZero)
