@@ -161,11 +161,11 @@ void GenericEditor::presetComboFill(juce::ComboBox& combo)
             continue;
         }
         folder.subMenu.clear();
-        for (int i = 0; i < static_cast<int>(presets.size()); ++i)
+        int id = folder.idBase;
+        for (const auto& preset : presets)
         {
-            folder.subMenu.addItem(folder.idBase + i, presets[static_cast<size_t>(i)].name, true, false);
-            presetIndex.add(folder.idBase + i, folder.idBase, presets[static_cast<size_t>(i)].name,
-                            presets[static_cast<size_t>(i)].file);
+            folder.subMenu.addItem(id, preset.name, true, false);
+            presetIndex.add(id++, folder.idBase, preset.name, preset.file);
         }
         menu.addSubMenu(folder.dirName, folder.subMenu, true);
     }
@@ -173,11 +173,11 @@ void GenericEditor::presetComboFill(juce::ComboBox& combo)
     menu.addSeparator();
     combo.addSectionHeading("User presets:");
     juce::StringArray userNames;
-    for (int i = 0; i < static_cast<int>(userPresets.size()); ++i)
+    int id = kUserIdBase;
+    for (const auto& preset : userPresets)
     {
-        userNames.add(userPresets[static_cast<size_t>(i)].name);
-        presetIndex.add(kUserIdBase + i, kUserIdBase, userPresets[static_cast<size_t>(i)].name,
-                        userPresets[static_cast<size_t>(i)].file);
+        userNames.add(preset.name);
+        presetIndex.add(id++, kUserIdBase, preset.name, preset.file);
     }
     combo.addItemList(userNames, kUserIdBase);
     menu.addSeparator();
