@@ -414,20 +414,7 @@ TEST(ManagerCore, UnusableSampleRatesAreRefused)
     };
     const int corners[4] = { kPingpong, kRoom, kShimdown, kSkynet2 }; // the longest layouts among them
     const auto prepared = [&](float rate) {
-        auto m = std::make_unique<ManagerCore>();
-        m->sampleRate = rate;
-        m->ratio = rate / 48000.0f; // as the processor sets it
-        for (int k = 0; k < 4; ++k)
-            m->pendingAlgo[k] = corners[k];
-        m->smoothers[ManagerCore::kVol].setTarget(1.0f);
-        m->smoothers[ManagerCore::kMix].setTarget(1.0f);
-        m->smoothers[ManagerCore::kLpf].setTarget(20000.0f);
-        m->smoothers[ManagerCore::kHpf].setTarget(20.0f);
-        m->smoothers[ManagerCore::kSrr].setTarget(1.0f);
-        for (float& w : m->weightTargets)
-            w = 0.25f;
-        m->prepare();
-        return m;
+        return std::move(TestEngine(rate, corners[0], corners[1], corners[2], corners[3]).m);
     };
     const auto rePrepare = [](ManagerCore& m, float rate) {
         m.sampleRate = rate;
