@@ -6,17 +6,40 @@
 
 #include "NumberText.h"
 
+namespace
+{
+// A child the store reads as a parameter keeps only the id and value that are
+// checked here. The XML reader keeps every attribute, duplicates included,
+// and the tree built from it keeps the last of each name where these checks
+// read the first; anything else would travel on into every state and preset
+// written from it (thousands of attributes make each save take a minute).
+void keepOnlyIdAndValue(juce::XmlElement& child)
+{
+    const juce::String id = child.getStringAttribute("id");
+    const bool hasValue = child.hasAttribute("value");
+    const juce::String value = child.getStringAttribute("value");
+    child.removeAllAttributes();
+    child.setAttribute("id", id);
+    if (hasValue)
+        child.setAttribute("value", value);
+}
+} // namespace
+
 void prepareStateXml(juce::XmlElement& root, juce::AudioProcessorValueTreeState& store)
 {
-    // The store reads the value of every child that names a parameter,
-    // whatever its tag, so every such number is made safe to read.
+    // The store reads the value of every child that carries an id, whatever
+    // its tag, so every such number is made safe to read.
     for (auto* child : root.getChildIterator())
+    {
+        if (child->hasAttribute("id"))
+            keepOnlyIdAndValue(*child);
         if (child->hasAttribute("value"))
         {
             const juce::String raw = child->getStringAttribute("value");
             if (const juce::String bounded = withBoundedExponents(raw); bounded != raw)
                 child->setAttribute("value", bounded);
         }
+    }
 
     juce::StringArray named;
     for (auto* child : root.getChildWithTagNameIterator("PARAM"))

@@ -439,6 +439,60 @@ TEST_F(PresetBrowserTest, ArrowsStepAcrossFolders)
     EXPECT_EQ(processor->presetName, "Classic");
 }
 
+// Attributes the program does not read, and second copies of those it reads,
+// stay out of the state: thousands of them made every later save of the
+// state take a minute, and a second value slipped past the number checks
+// into every state and preset written afterwards.
+TEST_F(PresetBrowserTest, APresetBringsOnlyTheIdAndValueOfEachParameter)
+{
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += " a" + std::to_string(i) + "=\"\"";
+    writePreset("User", "Odd",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillmereIdentifier2>\r\n"
+                "  <PARAM id=\"mix\" value=\"12.0\" value=\"1e309\" id=\"dk\"/>\r\n"
+                "  <PARAM value=\"1e99999999999\" id=\"hpf\" value=\"300.0\" id=\"hpf\"/>\r\n"
+                "  <PARAM id=\"lpf\" value=\"5000.0\""
+                    + juce::String(many) + "/>\r\n</QuillmereIdentifier2>\r\n");
+    ASSERT_LT(presetFile("User", "Odd").getSize(), static_cast<juce::int64>(kPresetFileSizeLimit));
+    rescan();
+    setParam(*processor, params::potDkTreeName, 40.0f);
+    choose(idOf("Odd"));
+
+    // What was read is what counts: the first id and value of each.
+    EXPECT_FLOAT_EQ(value(params::potMixTreeName), 12.0f);
+    EXPECT_FLOAT_EQ(value(params::potDkTreeName), 40.0f);
+    EXPECT_FLOAT_EQ(value(params::potLpfTreeName), 5000.0f);
+    EXPECT_EQ(processor->presetChanged, 0);
+
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_NE(xml, nullptr);
+    int params = 0;
+    for (auto* child : xml->getChildWithTagNameIterator("PARAM"))
+    {
+        ++params;
+        SCOPED_TRACE(child->toString().substring(0, 80));
+        // A value that is no finite number counts as missing, and goes.
+        ASSERT_LE(child->getNumAttributes(), 2);
+        EXPECT_EQ(child->getAttributeName(0), "id");
+        if (child->getNumAttributes() == 2)
+            EXPECT_EQ(child->getAttributeName(1), "value");
+        EXPECT_NE(processor->valueTreeState.getParameter(child->getStringAttribute("id")), nullptr);
+    }
+    EXPECT_EQ(params, processor->getParameters().size());
+    EXPECT_FALSE(xml->toString().contains("e309"));
+    EXPECT_FALSE(xml->toString().contains("e9999"));
+
+    // Nor do they reach a preset saved from it.
+    inside(*editor).presetsSaveToChosenFile(presetRoot().getChildFile("User").getChildFile("Saved"), combo());
+    const auto saved = presetFile("User", "Saved").loadFileAsString();
+    EXPECT_TRUE(saved.contains("<PARAM id=\"mix\" value=\"12.0\"/>")) << saved;
+    EXPECT_FALSE(saved.contains("a0=")) << saved;
+    EXPECT_FALSE(saved.contains("e309")) << saved;
+}
+
 TEST_F(PresetBrowserTest, TwentyThousandPresets)
 {
     constexpr int count = 20000;

@@ -192,6 +192,30 @@ TEST(State, RootTagAndChildrenRules)
     }
 }
 
+// A restored state keeps of each parameter's element only the id and value
+// that were read and checked, whatever else the element carried.
+TEST(State, ParametersKeepOnlyTheirIdAndValue)
+{
+    KivProcessor p;
+    setParam(p, "dk", 40.0f);
+    restore(p, wrap("<QuillmereIdentifier2><PARAM id=\"mix\" value=\"12\" value=\"1e309\" id=\"dk\"/>"
+                    "<PARAM id=\"srr\" value=\"30.0\" note=\"mine\" value=\"1e999999999999\"/>"
+                    "<other id=\"zz\" value=\"1\" id=\"vol\" value=\"nan\" extra=\"x\"/>"
+                    "<monoIn monoInState=\"1\" note=\"kept\"/></QuillmereIdentifier2>"));
+    EXPECT_EQ(valueOf(p, "mix"), 12.0f);
+    EXPECT_EQ(valueOf(p, "dk"), 40.0f);
+    EXPECT_EQ(valueOf(p, "srr"), 30.0f);
+    EXPECT_EQ(valueOf(p, "vol"), 1.4130001f);
+
+    const auto text = textOf(stateOf(p));
+    EXPECT_TRUE(text.contains("<PARAM id=\"mix\" value=\"12\"/>")) << text;
+    EXPECT_TRUE(text.contains("<PARAM id=\"srr\" value=\"30.0\"/>")) << text;
+    EXPECT_TRUE(text.contains("<other id=\"zz\" value=\"1\"/>")) << text;
+    EXPECT_TRUE(text.contains("note=\"kept\"")) << text << "elements without an id are carried as they are";
+    for (const char* gone : { "e309", "e9999", "nan", "mine", "extra" })
+        EXPECT_FALSE(text.contains(gone)) << gone << " in " << text;
+}
+
 TEST(State, NonFiniteValuesCountAsMissing)
 {
     for (const char* bad : { "nan", "inf", "-inf", "1e999", "", "abc" })
