@@ -91,6 +91,9 @@ private:
     void presetComboChanged();
     void presetPrevClicked();
     void presetNextClicked();
+    // The item index the arrows step from: the selected item's, or that of a
+    // preset that could not be read; -1 for nothing.
+    int presetStepOrigin() const;
     void presetsSaveAs(juce::ComboBox&);
     void presetsSaveToFile(const juce::FileChooser&, juce::ComboBox&);
     // Saves into the file a dialog returned; an empty file is a cancelled dialog.
@@ -173,6 +176,9 @@ private:
 
     // The preset menu's items, rebuilt with the menu.
     PresetMenuIndex presetIndex;
+    // The item of the preset chosen last when it could not be read (0 for
+    // none): nothing is selected then, and the arrows step from its place.
+    int unloadedPresetId = 0;
     // Tells the user why something was not done; a test puts its own function
     // here to see what was said without a message box on the screen.
     std::function<void(const juce::String& title, const juce::String& message)> showMessage =

@@ -127,6 +127,7 @@ void GenericEditor::presetComboFill(juce::ComboBox& combo)
 
     menu.clear();
     presetIndex.clear();
+    unloadedPresetId = 0;
     combo.addSectionHeading("Actions:");
     combo.addItem("Save As...", kSaveAsId);
     combo.addItem("Rescan Presets", kRescanId);
@@ -196,6 +197,7 @@ void GenericEditor::presetSelectByNameAndSubDir(juce::ComboBox& combo)
         }
 
     const int found = presetIndex.idOf(processorRef.presetName, currentBase);
+    unloadedPresetId = 0;
 
     if (found == 0)
     {
@@ -255,6 +257,7 @@ void GenericEditor::presetComboChanged()
     const auto result = loadPresetFile(file, valueTreeState,
                                        processorRef.manager.smoothers[ManagerCore::kMix].getTarget());
 
+    unloadedPresetId = result == PresetLoad::noText ? id : 0;
     if (result == PresetLoad::noText)
     {
         presetCombo.setTextWhenNothingSelected(name);
@@ -272,9 +275,15 @@ void GenericEditor::presetComboChanged()
     repaint(0, 0, skin::designWidth, skin::designHeight);
 }
 
+int GenericEditor::presetStepOrigin() const
+{
+    const int selected = presetCombo.getSelectedItemIndex();
+    return selected < 0 && unloadedPresetId != 0 ? presetCombo.indexOfItemId(unloadedPresetId) : selected;
+}
+
 void GenericEditor::presetNextClicked()
 {
-    int candidate = presetCombo.getSelectedItemIndex();
+    int candidate = presetStepOrigin();
     for (int tries = 0; tries < 4; ++tries)
     {
         ++candidate;
@@ -291,7 +300,7 @@ void GenericEditor::presetNextClicked()
 
 void GenericEditor::presetPrevClicked()
 {
-    int candidate = presetCombo.getSelectedItemIndex();
+    int candidate = presetStepOrigin();
     for (int tries = 0; tries < 4; ++tries)
     {
         candidate = candidate <= 0 ? presetCombo.getNumItems() - 1 : candidate - 1;

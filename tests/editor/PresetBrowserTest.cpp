@@ -493,6 +493,38 @@ TEST_F(PresetBrowserTest, APresetBringsOnlyTheIdAndValueOfEachParameter)
     EXPECT_FALSE(saved.contains("e309")) << saved;
 }
 
+// A 0-byte preset (an interrupted copy) selects nothing: the arrows still
+// step from its place, so the presets after it can be reached.
+TEST_F(PresetBrowserTest, ArrowsStepPastAPresetThatDoesNotLoad)
+{
+    writePreset("User", "A", presetWithDecay(10.0f));
+    writePreset("User", "B", "");
+    writePreset("User", "C", presetWithDecay(30.0f));
+    rescan();
+    choose(idOf("A"));
+
+    struct Step
+    {
+        bool forward;
+        const char* name; // the current preset after the click
+        float dk;
+        bool loaded;
+    };
+    const Step steps[] = {
+        { true, "B", 10.0f, false }, { true, "C", 30.0f, true }, { false, "B", 30.0f, false },
+        { false, "A", 10.0f, true }, { true, "B", 10.0f, false }, { false, "A", 10.0f, true },
+    };
+    for (const auto& s : steps)
+    {
+        s.forward ? next() : prev();
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(processor->presetName, s.name);
+        EXPECT_EQ(processor->presetSubDir, "User");
+        EXPECT_FLOAT_EQ(value(params::potDkTreeName), s.dk);
+        EXPECT_EQ(combo().getSelectedId(), s.loaded ? idOf(s.name) : 0);
+    }
+}
+
 TEST_F(PresetBrowserTest, TwentyThousandPresets)
 {
     constexpr int count = 20000;
