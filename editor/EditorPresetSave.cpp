@@ -52,12 +52,19 @@ void GenericEditor::presetsSaveToChosenFile(const juce::File& chosen, juce::Comb
     // them into its tree only on a timer, so a change made just before saving
     // would otherwise be missing from the file.
     const auto text = presetTextFor(valueTreeState.copyState());
-    const bool written = !text.empty() && writeFileReplacing(file, text);
+    juce::String whyNot = "there were no settings to write";
+    if (text.empty() || !writeFileReplacing(file, text, &whyNot))
+    {
+        // Nothing was saved: the current preset stays the one it was.
+        showMessage("Preset not saved", "The preset could not be saved as \"" + file.getFullPathName() + "\": "
+                                            + whyNot + ".");
+        presetSelectByNameAndSubDir(combo);
+        return;
+    }
 
-    // The names as the menu will show them after the refill. A failed write
-    // leaves the settings unsaved, whatever file of that name is there.
+    // The names as the menu will show them after the refill.
     processorRef.presetSaved(displayNameOfFileName(name.toRawUTF8()),
-                             displayNameOfFileName(folder.getFileName().toRawUTF8()), written);
+                             displayNameOfFileName(folder.getFileName().toRawUTF8()));
     presetComboFill(combo);
     presetSelectByNameAndSubDir(combo);
 }

@@ -84,7 +84,11 @@ bool writeAll(int fd, std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC; // a write that takes nothing has no room
             return false;
+        }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -175,11 +179,22 @@ FileWrite writeFileInFolder(int folderFd, const std::string& name, std::string_v
     }
     // Some file systems report a full disk only here.
     ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
-    if (!ok)
-        ::unlinkat(folderFd, temp.c_str(), 0);
-    return ok ? FileWrite::written : FileWrite::failed;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) != 0)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return FileWrite::written;
+    ::unlinkat(folderFd, temp.c_str(), 0);
+    errno = error; // the reason, not the clean-up's
+    return FileWrite::failed;
 }
 
 FileWrite unpackPresetEntry(juce::ZipFile& zip, int index, const juce::File& root, bool replaceExisting)

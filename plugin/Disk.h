@@ -25,7 +25,7 @@ enum class FileWrite
 {
     written,
     skipped, // something is in the way and wins: see writeFileInFolder
-    failed,  // nothing changed and no temporary file is left
+    failed,  // nothing changed and no temporary file is left; errno says why
 };
 
 struct FileWriteRules

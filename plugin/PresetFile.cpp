@@ -117,20 +117,32 @@ std::optional<std::string> readRegularFile(const juce::File& file, size_t limit)
 }
 } // namespace
 
-bool writeFileReplacing(const juce::File& target, const std::string& bytes)
+bool writeFileReplacing(const juce::File& target, const std::string& bytes, juce::String* whyNot)
 {
+    const auto fail = [whyNot](const juce::String& reason) {
+        if (whyNot != nullptr)
+            *whyNot = reason;
+        return false;
+    };
     // Saving over a link saves into the file it leads to; the link stays.
     const std::string path = followLinks(target.getFullPathName().toStdString());
     const size_t slash = path.rfind('/');
+    if (path.empty())
+        return fail("a link on its way leads nowhere");
     if (slash == std::string::npos || slash + 1 == path.size())
-        return false;
+        return fail("it names no file");
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        return false;
-    const bool written = writeFileInFolder(folderFd, path.substr(slash + 1), bytes, {}) == FileWrite::written;
+        return fail(std::strerror(errno));
+    const FileWrite result = writeFileInFolder(folderFd, path.substr(slash + 1), bytes, {});
+    const int error = errno;
     ::close(folderFd);
-    return written;
+    if (result == FileWrite::skipped)
+        return fail("something that is not a file is in its place");
+    if (result == FileWrite::failed)
+        return fail(std::strerror(error));
+    return true;
 }
 
 std::string patchPresetTextForMixLock(const std::string& text, bool lockOn, float mixTarget)

@@ -27,8 +27,9 @@ std::string replaceLinesHolding(const std::string& text, const std::string& need
 // the old file's mode. A target that is a link is followed: the file it leads
 // to is replaced and the link stays. False when anything fails, or when the
 // target is a folder or anything else but a regular file; what was there is
-// then untouched and no sibling is left.
-bool writeFileReplacing(const juce::File& target, const std::string& bytes);
+// then untouched, no sibling is left, and whyNot (when given) says why in
+// words for the user.
+bool writeFileReplacing(const juce::File& target, const std::string& bytes, juce::String* whyNot = nullptr);
 
 // A read preset text patched so that loading it leaves the mix lock as it is:
 // a mix-lock PARAM line with the current lock state goes before every closing

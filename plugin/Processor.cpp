@@ -91,11 +91,11 @@ void KivProcessor::markPresetChanged() { presetChanged = PresetFlag::changed; }
 
 void KivProcessor::presetLoaded() { presetChanged = PresetFlag::unchanged; }
 
-void KivProcessor::presetSaved(const juce::String& name, const juce::String& folder, bool written)
+void KivProcessor::presetSaved(const juce::String& name, const juce::String& folder)
 {
     presetName = name;
     presetSubDir = folder;
-    presetChanged = written ? PresetFlag::unchanged : PresetFlag::changed;
+    presetChanged = PresetFlag::unchanged;
 }
 
 void KivProcessor::presetMissingFromMenu()

@@ -49,8 +49,8 @@ public:
     // A preset file's settings replaced the parameters.
     void presetLoaded();
     // The settings were written as the preset `name` in `folder`, which is now
-    // the current one; when the write failed they are not saved anywhere.
-    void presetSaved(const juce::String& name, const juce::String& folder, bool written);
+    // the current one.
+    void presetSaved(const juce::String& name, const juce::String& folder);
     // The current preset is not in the preset menu: its settings count as changed.
     void presetMissingFromMenu();
     // A new window or menu shows a changed preset's marker again at its next tick.

@@ -1,11 +1,14 @@
 // The preset row of the window: the menu built from the preset folders, the
 // selection of the current preset, loading, stepping, rescanning and saving.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -718,31 +721,85 @@ TEST_F(PresetBrowserTest, CancelledOrRefusedSavesWriteNothing)
     }
 }
 
-TEST_F(PresetBrowserTest, AFailedSaveKeepsTheOldFileAndShowsChanged)
+// Ways a save fails that stop root too: the folder gone or a file in its
+// place (renamed while the dialog was open), a file-size limit (a full disk),
+// every temporary name taken. Each says so, and the current preset stays.
+TEST_F(PresetBrowserTest, AFailedSaveSaysSoAndKeepsTheCurrentPreset)
 {
     const juce::String old = presetWithDecay(21.0f);
     writePreset("User", "Keep", old);
     rescan();
+    inside(*editor).timerCallback(); // as the window's timer does before any click
+    choose(idOf("Keep"));
     inside(*editor).timerCallback();
-
-    // Something in the way of every temporary file makes the write fail.
+    ASSERT_EQ(inside(*editor).changedMarker.getText(), " ");
     const auto user = presetRoot().getChildFile("User");
-    for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt)
-        ASSERT_TRUE(user.getChildFile(temporaryFileName(attempt)).createDirectory());
-    setParam(*processor, params::potDkTreeName, 80.0f);
-    processor->presetChanged = 0;
-    inside(*editor).presetsSaveToChosenFile(user.getChildFile("Keep"), combo());
-    EXPECT_EQ(presetFile("User", "Keep").loadFileAsString(), old);
-    EXPECT_EQ(processor->presetChanged, 1);
-    EXPECT_EQ(selectedText(), "Keep");
-    inside(*editor).timerCallback();
-    EXPECT_EQ(inside(*editor).changedMarker.getText(), "*");
+    const auto aside = presetRoot().getChildFile("User aside");
 
-    // A folder that is a file: nothing written, nothing selected.
-    const auto plain = presetRoot().getChildFile("plain");
-    plain.replaceWithText("a file");
-    processor->presetChanged = 0;
-    inside(*editor).presetsSaveToChosenFile(plain.getChildFile("New"), combo());
-    EXPECT_EQ(processor->presetChanged, 1);
-    EXPECT_EQ(combo().getSelectedId(), 0);
+    struct Case
+    {
+        const char* what;
+        const char* saveAs;
+        const char* reason;
+        std::function<void()> breakIt, mendIt;
+    };
+    rlimit unlimited {};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    void (*sizeSignal)(int) = SIG_DFL;
+    const Case cases[] = {
+        { "folder renamed", "New", "No such file or directory", [&] { user.moveFileTo(aside); },
+          [&] { aside.moveFileTo(user); } },
+        { "a file where the folder was", "New", "Not a directory",
+          [&] {
+              user.moveFileTo(aside);
+              user.replaceWithText("a file");
+          },
+          [&] {
+              user.deleteFile();
+              aside.moveFileTo(user);
+          } },
+        { "file-size limit", "New", "File too large",
+          [&] {
+              sizeSignal = std::signal(SIGXFSZ, SIG_IGN);
+              const rlimit tiny { 16, unlimited.rlim_max };
+              setrlimit(RLIMIT_FSIZE, &tiny);
+          },
+          [&] {
+              setrlimit(RLIMIT_FSIZE, &unlimited);
+              std::signal(SIGXFSZ, sizeSignal);
+          } },
+        { "every temporary name taken", "Keep", "File exists",
+          [&] {
+              for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt)
+                  user.getChildFile(temporaryFileName(attempt)).createDirectory();
+          },
+          [&] {
+              for (int attempt = 0; attempt < kTemporaryFileAttempts; ++attempt)
+                  user.getChildFile(temporaryFileName(attempt)).deleteRecursively();
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const auto target = user.getChildFile(juce::String(c.saveAs) + PRESET_EXT);
+
+        c.breakIt();
+        inside(*editor).presetsSaveToChosenFile(user.getChildFile(c.saveAs), combo());
+        c.mendIt();
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].startsWith("Preset not saved: ")) << messages[0];
+        EXPECT_TRUE(messages[0].contains(target.getFullPathName())) << messages[0];
+        EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0];
+        EXPECT_EQ(processor->presetName, "Keep");
+        EXPECT_EQ(processor->presetSubDir, "User");
+        EXPECT_EQ(processor->presetChanged, 0);
+        EXPECT_EQ(selectedText(), "Keep");
+        inside(*editor).timerCallback();
+        EXPECT_EQ(inside(*editor).changedMarker.getText(), " ");
+        EXPECT_EQ(presetFile("User", "Keep").loadFileAsString(), old);
+        EXPECT_FALSE(presetFile("User", "New").exists());
+        EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+    }
 }
