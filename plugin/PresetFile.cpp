@@ -80,10 +80,8 @@ std::string followLinks(std::string path)
     }
     return {};
 }
+} // namespace
 
-// The whole content of a regular file of at most `limit` bytes; nothing for
-// anything else. A pipe or a device named like a preset is never read (a pipe
-// blocks, a device may never end); a link to a regular file is read.
 std::optional<std::string> readRegularFile(const juce::File& file, size_t limit)
 {
     const char* path = file.getFullPathName().toRawUTF8();
@@ -115,7 +113,6 @@ std::optional<std::string> readRegularFile(const juce::File& file, size_t limit)
         return {};
     return bytes;
 }
-} // namespace
 
 bool writeFileReplacing(const juce::File& target, const std::string& bytes, juce::String* whyNot)
 {

@@ -4,6 +4,7 @@
 // text read back, and the load of a preset file into the parameter store.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,11 @@ enum class PresetLoad
     notApplied, // text that is not a preset: the parameters kept their values
     applied,    // the parameters now hold the preset's values
 };
+
+// The whole content of a regular file of at most `limit` bytes; nothing for
+// anything else. A pipe or a device named like a preset is never read (a pipe
+// blocks, a device may never end); a link to a regular file is read.
+std::optional<std::string> readRegularFile(const juce::File& file, size_t limit);
 
 // A preset file larger than this is not read: a real one is under a kilobyte.
 constexpr size_t kPresetFileSizeLimit = 1 << 20;

@@ -76,12 +76,20 @@ e2e_start_app() {
 # Asks the program to quit as a user would (closing its window) and waits for it.
 e2e_quit_app() {
     local wid
-    wid=$(xdotool search --sync --pid "$E2E_APP_PID" --onlyvisible --name Quillmere 2>/dev/null | head -n 1 || true)
+    # --all: the program's own window, not any of its windows (a message box) or another program's.
+    wid=$(xdotool search --sync --all --pid "$E2E_APP_PID" --onlyvisible --name Quillmere 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] || { echo "no window to close" >&2; return 1; }
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$wid"
-    local deadline=$((SECONDS + 20))
+    # Under a heavy load the framework's shell now and then leaves a close
+    # request unanswered (its own default application as well: half of the
+    # starts under twelve busy loops); it answers the next one, so the request
+    # is repeated every two seconds while the program runs.
+    local deadline=$((SECONDS + 20)) next=0
     while kill -0 "$E2E_APP_PID" 2>/dev/null; do
         [ $SECONDS -lt $deadline ] || { echo "program did not quit" >&2; return 1; }
+        if [ $SECONDS -ge $next ]; then
+            /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$wid" || true
+            next=$((SECONDS + 2))
+        fi
         sleep 0.2
     done
 }
