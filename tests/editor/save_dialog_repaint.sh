@@ -48,7 +48,10 @@ wait_for "[ -s '$work/display' ]" 20
 export DISPLAY=":$(head -n 1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 20
+# The window manager's check window comes first and its work area last, once
+# it manages windows as it should: a window that comes up in between (which a
+# busy machine makes likely) is framed, or shrunk to its smallest size.
+wait_for "xprop -root _NET_WORKAREA | grep -q =" 20
 
 export HOME="$work/home"
 mkdir -p "$HOME"
