@@ -121,6 +121,8 @@ constexpr int kNumCorners = 4;
 
 class ManagerCore
 {
+    friend struct ManagerCoreTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
 public:
     enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
 
@@ -242,6 +244,10 @@ private:
     bool anyCornerHeld = false;
     OutputCeiling wetCeiling;
     int32_t holdRelease = 1; // a tenth of a second in frames (in steps for the corners)
+    // Tests switch the ceilings off to compare with the plain arithmetic. It
+    // is read only where the wet signal's ceiling has something to do, and a
+    // corner is first held only while the wet signal is, so it turns off both.
+    bool ceilingsOn = true;
 
     // Set by a prepare step at a usable rate, cleared by one at an unusable
     // rate: until then no memory fits the algorithms' layouts.

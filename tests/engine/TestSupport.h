@@ -72,6 +72,19 @@ inline void giveMemory(Fv1& s, uint32_t memWords)
     s.ptr = size - 2u;
 }
 
+// ---- the engine's inner parts --------------------------------------------------
+// ManagerCore befriends this struct, which gives the tests the private
+// members they need by reference, e.g. inside(*engine.m).ceilingsOn.
+
+struct ManagerCoreTestAccess
+{
+    explicit ManagerCoreTestAccess(ManagerCore& m) : core(m) {}
+    ManagerCore& core;
+    bool& ceilingsOn = core.ceilingsOn;
+};
+
+inline ManagerCoreTestAccess inside(ManagerCore& m) { return ManagerCoreTestAccess(m); }
+
 // ---- the algorithms' inner parts ----------------------------------------------
 // The algorithms keep their regions, constants and registers private; each
 // befriends its access struct, which gives the tests those members by
