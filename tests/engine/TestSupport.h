@@ -450,3 +450,20 @@ inline uint32_t floatBits(float x)
     std::memcpy(&u, &x, sizeof u);
     return u;
 }
+
+// FNV-1a over the bits of a run of floats: one number that any changed bit
+// of the output changes.
+struct Fnv
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    void add(float x)
+    {
+        uint32_t u = floatBits(x);
+        for (int i = 0; i < 4; ++i)
+        {
+            h ^= (u & 0xffu);
+            h *= 0x100000001b3ull;
+            u >>= 8;
+        }
+    }
+};
