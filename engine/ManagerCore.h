@@ -49,19 +49,26 @@ struct ParamSmoother
     }
 };
 
-// Keeps an output that the input no longer drives from climbing past the
-// level the input drove it to: at least full scale, never above +12 dBFS.
-// Once the output has passed its ceiling it is held there, even when input
-// comes back, until it has stayed under the ceiling for the release time (a
-// waveform crosses zero on every cycle); a tail that stays below is never
-// touched.
+// Keeps an output that the input no longer drives from running away: it may
+// rise above the level the input drove it to (a short sound has ended before
+// the reverb answers; a sustained one leaves its echoes in phase), but never
+// past three times that level, taken as at least full scale, nor past
+// +18 dBFS. Stable tails stay well under both. Once the output has passed
+// its ceiling it is held there, even when input comes back, until it has
+// stayed under the ceiling for the release time (a waveform crosses zero on
+// every cycle); a tail that stays below is never touched.
 struct OutputCeiling
 {
-    static constexpr float kFloor = 1.0f; // full scale
-    static constexpr float kTop = 4.0f;   // +12 dBFS
+    static constexpr float kFloor = 1.0f;    // full scale
+    static constexpr float kHeadroom = 3.0f; // over the level the input drove the output to
+    static constexpr float kTop = 8.0f;      // +18 dBFS
 
-    // The ceiling of an output whose peak while input was heard is peak.
-    static float over(float peak) { return std::min(kTop, std::max(kFloor, peak)); }
+    // The ceiling of an output whose peak while input was heard is peak, both
+    // in units of unit (the level gain the output carries).
+    static float over(float peak, float unit = 1.0f)
+    {
+        return std::min(kTop * unit, kHeadroom * std::max(kFloor * unit, peak));
+    }
     static float clamp(float x, float ceiling) { return std::min(std::max(x, -ceiling), ceiling); }
     static float levelOf(float l, float r) { return std::max(std::fabs(l), std::fabs(r)); }
 
@@ -71,9 +78,9 @@ struct OutputCeiling
 
     bool holding() const { return holdLeft > 0; }
 
-    // Whether apply() has anything to do: nothing at or below full scale is
-    // held, nor raises the ceiling. unit is what full scale is in (the level
-    // gain the output carries).
+    // Whether apply() has anything to do: nothing at or below full scale
+    // raises the ceiling, nor is held (the ceiling is above it). unit is what
+    // full scale is in (the level gain the output carries).
     bool concerns(float l, float r, float unit) const { return holdLeft > 0 || levelOf(l, r) > kFloor * unit; }
 
     // Holds the output pair (l, r) to its ceiling where it must be; the peak
@@ -96,7 +103,7 @@ struct OutputCeiling
                 return;
             }
         }
-        const float ceiling = std::min(kTop * unit, std::max(kFloor * unit, heardPeak));
+        const float ceiling = over(heardPeak, unit);
         if (level > ceiling)
         {
             holdLeft = release;
@@ -233,8 +240,8 @@ private:
     // also clears the algorithms' own registers.
     bool recovering = false;
 
-    // A loop whose gain passes 1 may sustain, but no output climbs past what
-    // the input drove it to (see OutputCeiling): the wet signal has that
+    // A loop whose gain passes 1 may sustain, but no output climbs far past
+    // what the input drove it to (see OutputCeiling): the wet signal has that
     // ceiling, in units of the level gain. A corner that runs away is held
     // too, at the corners' ceiling (from the loudest corner output while
     // input was heard), so the wet signal's ceiling need not clip the others
