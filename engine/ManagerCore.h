@@ -52,15 +52,17 @@ struct ParamSmoother
 // Keeps an output that the input no longer drives from running away: it may
 // rise above the level the input drove it to (a short sound has ended before
 // the reverb answers; a sustained one leaves its echoes in phase), but never
-// past three times that level, taken as at least full scale, nor past
-// +18 dBFS. Stable tails stay well under both. Once the output has passed
-// its ceiling it is held there, even when input comes back, until it has
-// stayed under the ceiling for the release time (a waveform crosses zero on
-// every cycle); a tail that stays below is never touched.
+// past six times that level, taken as at least full scale, nor past
+// +18 dBFS. Stable tails stay under both: the multi-tap's taps, answering a
+// square burst in phase, reach 4.6 times full scale; a full-scale square
+// through the descending shimmer leaves a tail at 6. Once the output has
+// passed its ceiling it is held there, even when input comes back, until it
+// has stayed under the ceiling for the release time (a waveform crosses zero
+// on every cycle); a tail that stays below is never touched.
 struct OutputCeiling
 {
     static constexpr float kFloor = 1.0f;    // full scale
-    static constexpr float kHeadroom = 3.0f; // over the level the input drove the output to
+    static constexpr float kHeadroom = 6.0f; // over the level the input drove the output to
     static constexpr float kTop = 8.0f;      // +18 dBFS
 
     // The ceiling of an output whose peak while input was heard is peak, both

@@ -1,9 +1,8 @@
 // Loops whose gain passes 1 (DECAY near 100, the multi-tap's feedback, the
 // transposing tanks at high rates) and loud tails after loud input: once the
 // input has stopped, the output stays finite, never passes +18 dBFS and never
-// climbs past three times the larger of full scale and the peak it reached
-// while the input played (stable tails stay well under that; see
-// StableTailTest).
+// climbs past six times the larger of full scale and the peak it reached
+// while the input played (stable tails stay under that; see StableTailTest).
 
 #include <gtest/gtest.h>
 
@@ -53,7 +52,7 @@ void expectBounded(const TailOutcome& o, const std::string& what)
 {
     ASSERT_TRUE(o.finite) << what;
     EXPECT_LE(o.peakAfter, 8.0f) << what << ": " << o.describe();
-    EXPECT_LE(o.peakAfter, 3.0f * std::max(1.0f, o.peakPlaying)) << what << ": " << o.describe();
+    EXPECT_LE(o.peakAfter, 6.0f * std::max(1.0f, o.peakPlaying)) << what << ": " << o.describe();
 }
 } // namespace
 
@@ -120,7 +119,7 @@ TEST(RunawayFeedback, GrowingLoopSustainsInsteadOfExploding)
     EXPECT_EQ(rig.m.reinitFlag.load(), 0) << "no recovery was needed";
 }
 
-// A loop that ran away after quiet input is held at its ceiling (three times
+// A loop that ran away after quiet input is held at its ceiling (six times
 // full scale); when input comes back its corner stays held there, rather
 // than jumping to the level the loop has inside (tens of times full scale).
 TEST(RunawayFeedback, HeldLoopStaysHeldWhenInputReturns)
@@ -128,10 +127,10 @@ TEST(RunawayFeedback, HeldLoopStaysHeldWhenInputReturns)
     Rig rig(8000.0f);
     const TailOutcome ranAway = rig.playThenStop(3, 1.0f, Input::Noise, 0.05f, 20.0f, 60.0f); // MOLVANEX
     expectBounded(ranAway, "MOLVANEX DECAY 1 at 8000 Hz after quiet input");
-    ASSERT_GT(ranAway.peakAfter, 0.99f * 3.0f) << "the loop grew to its ceiling: " << ranAway.describe();
+    ASSERT_GT(ranAway.peakAfter, 0.99f * 6.0f) << "the loop grew to its ceiling: " << ranAway.describe();
     const TailOutcome back = rig.play(Input::Noise, 0.05f, 2.0f, 0.0f);
-    EXPECT_LE(back.cornerPlaying, 3.0f);
-    EXPECT_LE(back.peakPlaying, 6.0f) << back.describe(); // the output filters' overshoot at most
+    EXPECT_LE(back.cornerPlaying, 6.0f);
+    EXPECT_LE(back.peakPlaying, 8.0f) << back.describe(); // +18 dBFS, whatever the output filters add
 }
 
 // One input sample of 1e38, finite but far beyond any signal, in every

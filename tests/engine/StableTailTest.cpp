@@ -107,6 +107,8 @@ TEST(StableTails, PassFullScaleYetStayAsTheEngineWithoutCeilingsGivesThem)
         { "SHIMUP2, DECAY 30, noise bursts", 7, 0.3f, Sound::NoiseBursts, 1.0f },
         // The pre-delay outlasts the burst: the output is silent while it plays.
         { "SKYNET1, DECAY 50, one square burst", 4, 0.5f, Sound::SquareBurst, 1.0f },
+        // The taps answer the burst in phase, 3.5 times full scale.
+        { "MOLVANEX, DECAY 15, one square burst", 3, 0.15f, Sound::SquareBurst, 1.0f },
     };
     for (const auto& c : cases)
     {
