@@ -414,7 +414,7 @@ inline StereoPair ManagerCore::wetSignal(StereoPair y, float gL, float gR, float
     if (!finite(wetL) || !finite(wetR))
         wetL = wetR = 0.0f;
     const float vol = smoothers[kVol].current;
-    if (wetCeiling.concerns(wetL, wetR, vol))
+    if (wetCeiling.concerns(wetL, wetR, vol) && ceilingsOn)
         wetCeiling.apply(wetL, wetR, vol, heard(gL, gR), holdRelease);
     return { wetL, wetR };
 }

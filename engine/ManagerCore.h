@@ -49,19 +49,28 @@ struct ParamSmoother
     }
 };
 
-// Keeps an output that the input no longer drives from climbing past the
-// level the input drove it to: at least full scale, never above +12 dBFS.
-// Once the output has passed its ceiling it is held there, even when input
-// comes back, until it has stayed under the ceiling for the release time (a
-// waveform crosses zero on every cycle); a tail that stays below is never
-// touched.
+// Keeps an output that the input no longer drives from running away: it may
+// rise above the level the input drove it to (a short sound has ended before
+// the reverb answers; a sustained one leaves its echoes in phase), but never
+// past six times that level, taken as at least full scale, nor past
+// +18 dBFS. Stable tails stay under both: the multi-tap's taps, answering a
+// square burst in phase, reach 4.6 times full scale; a full-scale square
+// through the descending shimmer leaves a tail at 6. Once the output has
+// passed its ceiling it is held there, even when input comes back, until it
+// has stayed under the ceiling for the release time (a waveform crosses zero
+// on every cycle); a tail that stays below is never touched.
 struct OutputCeiling
 {
-    static constexpr float kFloor = 1.0f; // full scale
-    static constexpr float kTop = 4.0f;   // +12 dBFS
+    static constexpr float kFloor = 1.0f;    // full scale
+    static constexpr float kHeadroom = 6.0f; // over the level the input drove the output to
+    static constexpr float kTop = 8.0f;      // +18 dBFS
 
-    // The ceiling of an output whose peak while input was heard is peak.
-    static float over(float peak) { return std::min(kTop, std::max(kFloor, peak)); }
+    // The ceiling of an output whose peak while input was heard is peak, both
+    // in units of unit (the level gain the output carries).
+    static float over(float peak, float unit = 1.0f)
+    {
+        return std::min(kTop * unit, kHeadroom * std::max(kFloor * unit, peak));
+    }
     static float clamp(float x, float ceiling) { return std::min(std::max(x, -ceiling), ceiling); }
     static float levelOf(float l, float r) { return std::max(std::fabs(l), std::fabs(r)); }
 
@@ -71,9 +80,9 @@ struct OutputCeiling
 
     bool holding() const { return holdLeft > 0; }
 
-    // Whether apply() has anything to do: nothing at or below full scale is
-    // held, nor raises the ceiling. unit is what full scale is in (the level
-    // gain the output carries).
+    // Whether apply() has anything to do: nothing at or below full scale
+    // raises the ceiling, nor is held (the ceiling is above it). unit is what
+    // full scale is in (the level gain the output carries).
     bool concerns(float l, float r, float unit) const { return holdLeft > 0 || levelOf(l, r) > kFloor * unit; }
 
     // Holds the output pair (l, r) to its ceiling where it must be; the peak
@@ -96,7 +105,7 @@ struct OutputCeiling
                 return;
             }
         }
-        const float ceiling = std::min(kTop * unit, std::max(kFloor * unit, heardPeak));
+        const float ceiling = over(heardPeak, unit);
         if (level > ceiling)
         {
             holdLeft = release;
@@ -121,6 +130,8 @@ constexpr int kNumCorners = 4;
 
 class ManagerCore
 {
+    friend struct ManagerCoreTestAccess; // the tests' way in: tests/engine/TestSupport.h
+
 public:
     enum SmootherIndex { kBp, kDk, kVol, kMix, kLpf, kHpf, kSrr, kBlendx, kBlendy, kNumSmoothers };
 
@@ -231,8 +242,8 @@ private:
     // also clears the algorithms' own registers.
     bool recovering = false;
 
-    // A loop whose gain passes 1 may sustain, but no output climbs past what
-    // the input drove it to (see OutputCeiling): the wet signal has that
+    // A loop whose gain passes 1 may sustain, but no output climbs far past
+    // what the input drove it to (see OutputCeiling): the wet signal has that
     // ceiling, in units of the level gain. A corner that runs away is held
     // too, at the corners' ceiling (from the loudest corner output while
     // input was heard), so the wet signal's ceiling need not clip the others
@@ -242,6 +253,10 @@ private:
     bool anyCornerHeld = false;
     OutputCeiling wetCeiling;
     int32_t holdRelease = 1; // a tenth of a second in frames (in steps for the corners)
+    // Tests switch the ceilings off to compare with the plain arithmetic. It
+    // is read only where the wet signal's ceiling has something to do, and a
+    // corner is first held only while the wet signal is, so it turns off both.
+    bool ceilingsOn = true;
 
     // Set by a prepare step at a usable rate, cleared by one at an unusable
     // rate: until then no memory fits the algorithms' layouts.

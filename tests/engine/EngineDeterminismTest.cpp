@@ -22,21 +22,6 @@ namespace
 {
 constexpr int kBlock = 64; // targets are written once per block, as the processor does
 
-struct Fnv
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    void add(float x)
-    {
-        uint32_t u = floatBits(x);
-        for (int i = 0; i < 4; ++i)
-        {
-            h ^= (u & 0xffu);
-            h *= 0x100000001b3ull;
-            u >>= 8;
-        }
-    }
-};
-
 struct Case
 {
     const char* name;

@@ -1,9 +1,8 @@
 // Loops whose gain passes 1 (DECAY near 100, the multi-tap's feedback, the
 // transposing tanks at high rates) and loud tails after loud input: once the
-// input has stopped, the output stays finite, never passes +12 dBFS and never
-// climbs past the larger of full scale and the peak it reached while the
-// input played. Mix 1, level 1, filters open, warp 100, as a listener who
-// turns everything up would have it.
+// input has stopped, the output stays finite, never passes +18 dBFS and never
+// climbs past six times the larger of full scale and the peak it reached
+// while the input played (stable tails stay under that; see StableTailTest).
 
 #include <gtest/gtest.h>
 
@@ -11,115 +10,49 @@
 #include <cmath>
 #include <string>
 
-#include "TestSupport.h"
+#include "TailRig.h"
 
 namespace
 {
-constexpr int kSilence = 11;
 const char* const kNames[kNumAlgos] = { "CELL",    "ROD",     "CAN",     "MOLVANEX", "SKYNET1",     "SKYNET2",
                                         "SHIMUP1", "SHIMUP2", "SHIMDOWN", "CLEAN",   "WHITE NOISE", "SILENCE" };
 
 enum class Input { Noise, Square, Spike }; // a spike: one sample of the amplitude, then nothing
 
-struct Outcome
+// Input of amplitude amp: noise (its own on each lane), a 110 Hz square or a spike.
+auto signal(Input input, float amp, float rate)
 {
-    float peakPlaying = 0.0f; // while the input played
-    float peakAfter = 0.0f;   // once it had stopped
-    float cornerPlaying = 0.0f; // corner A's own output while the input played
-    bool finite = true;
-    std::string describe() const
-    {
-        return "peak while playing " + std::to_string(peakPlaying) + ", after " + std::to_string(peakAfter);
-    }
-};
+    const long halfPeriod = std::max(1L, std::lround(rate / 220.0f));
+    return [input, amp, halfPeriod, noiseL = Noise { 0x2468aceu }, noiseR = Noise { 0x13579bdu }](long i) mutable {
+        if (input == Input::Noise)
+            return StereoPair { amp * noiseL.next(), amp * noiseR.next() };
+        const float x = input == Input::Square ? ((i / halfPeriod) % 2 == 0 ? amp : -amp) : (i == 0 ? amp : 0.0f);
+        return StereoPair { x, x };
+    };
+}
 
-// An engine at one rate whose corner A carries all the weight, the others
-// silent; mix 1, level 1, filters open, warp 100. Each run starts afresh
-// without a new engine (whose memories take long to map): an algorithm
-// switch clears the memories on silence, and the algorithms' own registers
-// are cleared at its bottom, so no run hears the one before.
-struct Rig
+struct Rig : TailRig
 {
-    TestEngine e;
-    ManagerCore& m;
+    using TailRig::TailRig;
 
-    explicit Rig(float rate) : e(rate, kSilence, kSilence, kSilence, kSilence), m(*e.m)
-    {
-        e.setTargets(0.5f, 1.0f, 1.0f, 1.0f);
-        for (int j = 0; j < 4; ++j)
-            m.weightTargets[j] = m.weights[j] = j == 0 ? 1.0f : 0.0f;
-        m.smoothers[ManagerCore::kSrr].current = 1.0f;
-        for (float& s : m.srrStages)
-            s = 1.0f;
-    }
-
-    // Corner A on algo at decay dk, started afresh.
-    void start(int algo, float dk)
-    {
-        m.smoothers[ManagerCore::kDk].setTarget(dk);
-        m.requestAlgo(0, algo);
-        while (m.reinitFlag.load() != 0 || m.switchState.load() != kSteady)
-        {
-            const bool fadingOut = m.switchState.load() != kFadingIn;
-            m.doAlgo(0.0f, 0.0f);
-            if (fadingOut && m.switchState.load() == kFadingIn)
-                for (auto& row : m.algos)
-                    for (AbstractAlgo* a : row)
-                        a->clearRegisters();
-        }
-    }
-
-    Outcome playThenStop(int algo, float dk, Input input, float amp, float inSeconds, float silenceSeconds)
+    TailOutcome playThenStop(int algo, float dk, Input input, float amp, float inSeconds, float silenceSeconds)
     {
         start(algo, dk);
         return play(input, amp, inSeconds, silenceSeconds);
     }
 
     // Input of amplitude amp for inSeconds, then silence for silenceSeconds.
-    Outcome play(Input input, float amp, float inSeconds, float silenceSeconds)
+    TailOutcome play(Input input, float amp, float inSeconds, float silenceSeconds)
     {
-        const float rate = m.sampleRate;
-        Noise noiseL { 0x2468aceu }, noiseR { 0x13579bdu };
-        const long playing = std::lround(inSeconds * rate);
-        const long total = playing + std::lround(silenceSeconds * rate);
-        const long halfPeriod = std::max(1L, std::lround(rate / 220.0f)); // 110 Hz
-        Outcome o;
-        for (long i = 0; i < total; ++i)
-        {
-            float l = 0.0f, r = 0.0f;
-            if (i < playing)
-            {
-                if (input == Input::Noise)
-                {
-                    l = amp * noiseL.next();
-                    r = amp * noiseR.next();
-                }
-                else if (input == Input::Square)
-                    l = r = (i / halfPeriod) % 2 == 0 ? amp : -amp;
-                else
-                    l = r = i == 0 ? amp : 0.0f;
-            }
-            m.doAlgo(l, r);
-            if (!std::isfinite(m.outL) || !std::isfinite(m.outR))
-            {
-                o.finite = false;
-                return o;
-            }
-            const float level = std::max(std::fabs(m.outL), std::fabs(m.outR));
-            float& peak = i < playing ? o.peakPlaying : o.peakAfter;
-            peak = std::max(peak, level);
-            if (i < playing)
-                o.cornerPlaying = std::max({ o.cornerPlaying, std::fabs(m.fv1[0].outL), std::fabs(m.fv1[0].outR) });
-        }
-        return o;
+        return TailRig::play(signal(input, amp, m.sampleRate), inSeconds, silenceSeconds);
     }
 };
 
-void expectBounded(const Outcome& o, const std::string& what)
+void expectBounded(const TailOutcome& o, const std::string& what)
 {
     ASSERT_TRUE(o.finite) << what;
-    EXPECT_LE(o.peakAfter, 4.0f) << what << ": " << o.describe();
-    EXPECT_LE(o.peakAfter, std::max(1.0f, o.peakPlaying)) << what << ": " << o.describe();
+    EXPECT_LE(o.peakAfter, 8.0f) << what << ": " << o.describe();
+    EXPECT_LE(o.peakAfter, 6.0f * std::max(1.0f, o.peakPlaying)) << what << ": " << o.describe();
 }
 } // namespace
 
@@ -135,7 +68,7 @@ TEST(RunawayFeedback, TailsAfterLoudInputStayUnderBothLimits)
             for (float dk : { 0.0f, 0.5f, 0.9f, 1.0f })
                 for (Input input : { Input::Noise, Input::Square })
                 {
-                    const Outcome o = rig.playThenStop(algo, dk, input, 1.0f, 0.2f, 0.5f);
+                    const TailOutcome o = rig.playThenStop(algo, dk, input, 1.0f, 0.2f, 0.5f);
                     expectBounded(o, std::string(kNames[algo]) + " DECAY " + std::to_string(dk) + " at "
                                          + std::to_string(static_cast<int>(rate))
                                          + (input == Input::Noise ? " Hz, noise" : " Hz, square"));
@@ -163,7 +96,7 @@ TEST(RunawayFeedback, GrowingLoopsNeverClimbPastEitherLimit)
     for (const auto& c : cases)
     {
         Rig rig(c.rate);
-        const Outcome o = rig.playThenStop(c.algo, c.dk, c.input, c.amp, c.inSeconds, c.silenceSeconds);
+        const TailOutcome o = rig.playThenStop(c.algo, c.dk, c.input, c.amp, c.inSeconds, c.silenceSeconds);
         expectBounded(o, std::string(kNames[c.algo]) + " DECAY " + std::to_string(c.dk) + " at "
                              + std::to_string(static_cast<int>(c.rate)) + " Hz, amplitude " + std::to_string(c.amp));
     }
@@ -176,7 +109,7 @@ TEST(RunawayFeedback, GrowingLoopsNeverClimbPastEitherLimit)
 TEST(RunawayFeedback, GrowingLoopSustainsInsteadOfExploding)
 {
     Rig rig(8000.0f);
-    const Outcome o = rig.playThenStop(3, 1.0f, Input::Noise, 1.0f, 60.0f, 250.0f); // MOLVANEX
+    const TailOutcome o = rig.playThenStop(3, 1.0f, Input::Noise, 1.0f, 60.0f, 250.0f); // MOLVANEX
     expectBounded(o, "MOLVANEX DECAY 1 at 8000 Hz, four minutes on");
     const Fv1& s = rig.m.fv1[0];
     float largest = 0.0f;
@@ -186,18 +119,18 @@ TEST(RunawayFeedback, GrowingLoopSustainsInsteadOfExploding)
     EXPECT_EQ(rig.m.reinitFlag.load(), 0) << "no recovery was needed";
 }
 
-// A loop that ran away after quiet input is held at full scale; when input
-// comes back its corner stays held there, rather than jumping to the level
-// the loop has inside (tens of times full scale).
+// A loop that ran away after quiet input is held at its ceiling (six times
+// full scale); when input comes back its corner stays held there, rather
+// than jumping to the level the loop has inside (tens of times full scale).
 TEST(RunawayFeedback, HeldLoopStaysHeldWhenInputReturns)
 {
     Rig rig(8000.0f);
-    const Outcome ranAway = rig.playThenStop(3, 1.0f, Input::Noise, 0.05f, 20.0f, 30.0f); // MOLVANEX
+    const TailOutcome ranAway = rig.playThenStop(3, 1.0f, Input::Noise, 0.05f, 20.0f, 60.0f); // MOLVANEX
     expectBounded(ranAway, "MOLVANEX DECAY 1 at 8000 Hz after quiet input");
-    ASSERT_GT(ranAway.peakAfter, 2.0f * ranAway.peakPlaying) << "the loop grew: " << ranAway.describe();
-    const Outcome back = rig.play(Input::Noise, 0.05f, 2.0f, 0.0f);
-    EXPECT_LE(back.cornerPlaying, 1.0f);
-    EXPECT_LE(back.peakPlaying, 2.0f) << back.describe(); // the output filters' overshoot at most
+    ASSERT_GT(ranAway.peakAfter, 0.99f * 6.0f) << "the loop grew to its ceiling: " << ranAway.describe();
+    const TailOutcome back = rig.play(Input::Noise, 0.05f, 2.0f, 0.0f);
+    EXPECT_LE(back.cornerPlaying, 6.0f);
+    EXPECT_LE(back.peakPlaying, 8.0f) << back.describe(); // +18 dBFS, whatever the output filters add
 }
 
 // One input sample of 1e38, finite but far beyond any signal, in every
@@ -209,7 +142,7 @@ TEST(RunawayFeedback, HugeSampleLeavesABoundedTail)
     for (int algo = 0; algo < kNumAlgos; ++algo)
         for (float dk : { 0.5f, 1.0f })
         {
-            const Outcome o = rig.playThenStop(algo, dk, Input::Spike, 1e38f, 1.0f / 48000.0f, 1.5f);
+            const TailOutcome o = rig.playThenStop(algo, dk, Input::Spike, 1e38f, 1.0f / 48000.0f, 1.5f);
             expectBounded(o, std::string(kNames[algo]) + " DECAY " + std::to_string(dk));
         }
 }

@@ -72,6 +72,19 @@ inline void giveMemory(Fv1& s, uint32_t memWords)
     s.ptr = size - 2u;
 }
 
+// ---- the engine's inner parts --------------------------------------------------
+// ManagerCore befriends this struct, which gives the tests the private
+// members they need by reference, e.g. inside(*engine.m).ceilingsOn.
+
+struct ManagerCoreTestAccess
+{
+    explicit ManagerCoreTestAccess(ManagerCore& m) : core(m) {}
+    ManagerCore& core;
+    bool& ceilingsOn = core.ceilingsOn;
+};
+
+inline ManagerCoreTestAccess inside(ManagerCore& m) { return ManagerCoreTestAccess(m); }
+
 // ---- the algorithms' inner parts ----------------------------------------------
 // The algorithms keep their regions, constants and registers private; each
 // befriends its access struct, which gives the tests those members by
@@ -437,3 +450,20 @@ inline uint32_t floatBits(float x)
     std::memcpy(&u, &x, sizeof u);
     return u;
 }
+
+// FNV-1a over the bits of a run of floats: one number that any changed bit
+// of the output changes.
+struct Fnv
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    void add(float x)
+    {
+        uint32_t u = floatBits(x);
+        for (int i = 0; i < 4; ++i)
+        {
+            h ^= (u & 0xffu);
+            h *= 0x100000001b3ull;
+            u >>= 8;
+        }
+    }
+};
