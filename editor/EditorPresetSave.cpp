@@ -3,6 +3,7 @@
 
 #include "Params.h"
 #include "PresetFile.h"
+#include "WarningBox.h"
 
 // Opens the save dialog on the user folder; the file is written when it closes.
 void GenericEditor::presetsSaveAs(juce::ComboBox& combo)
@@ -84,16 +85,5 @@ void GenericEditor::repaintAfterDialog()
 
 void GenericEditor::showMessageBox(const juce::String& title, const juce::String& message)
 {
-    // The box is deleted after this callback, in the same message, so the
-    // repaint it asks for comes after the box has left the screen.
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                     .withTitle(title)
-                                     .withMessage(message)
-                                     .withButton("OK")
-                                     .withAssociatedComponent(this),
-                                 [safe = juce::Component::SafePointer<GenericEditor>(this)](int) {
-                                     if (safe != nullptr)
-                                         safe->repaintAfterDialog();
-                                 });
+    showWarningBox(*this, title, message);
 }

@@ -127,7 +127,6 @@ void GenericEditor::presetComboFill(juce::ComboBox& combo)
 
     menu.clear();
     presetIndex.clear();
-    unloadedPresetId = 0;
     combo.addSectionHeading("Actions:");
     combo.addItem("Save As...", kSaveAsId);
     combo.addItem("Rescan Presets", kRescanId);

@@ -10,6 +10,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "SettingsGuard.h"
+#include "WarningBox.h"
 
 class StandaloneApp : public juce::JUCEApplication
 {
@@ -84,17 +85,7 @@ private:
         const auto message = guard->message();
         if (message.isEmpty())
             return;
-        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                         .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                         .withTitle("Settings not read")
-                                         .withMessage(message)
-                                         .withButton("OK")
-                                         .withAssociatedComponent(mainWindow.get()),
-                                     [window = juce::Component::SafePointer<juce::Component>(mainWindow.get())](int) {
-                                         // Without a compositor the box's picture would stay until the next paint.
-                                         if (window != nullptr)
-                                             window->repaint();
-                                     });
+        showWarningBox(*mainWindow, "Settings not read", message);
     }
 
     std::unique_ptr<SettingsGuard> guard;
