@@ -3,6 +3,8 @@
 // two halves where they enter their delays.
 #include "AlgoSpring3.h"
 
+#include <algorithm>
+
 #include "FigureEightTank.h"
 
 using namespace fv1;
@@ -26,6 +28,19 @@ void AlgoSpring3::layoutRegions()
         cursor = regions[n].end + 1;
     }
     memWords = cursor;
+
+    // The diffusers shrink with the rate but the right lane's offsets do not:
+    // below about 26.4 kHz an offset outgrows its diffuser, and the read would
+    // land in the diffuser before it or, before word 0, wrap round the whole
+    // memory and bring back a tail written seconds ago. The right lane's
+    // delay is therefore never less than one word (none where the diffuser
+    // has no words); where the offset fits, nothing changes.
+    for (int n = 0; n < 4; ++n)
+    {
+        const uint32_t length = regions[n].end - regions[n].start;
+        const uint32_t delay = length > kRightShorter[n] ? length - kRightShorter[n] : std::min(length, 1u);
+        rightEnd[n] = regions[n].start + delay;
+    }
 }
 
 void AlgoSpring3::doAlgo(float inL, float inR)
@@ -52,13 +67,13 @@ void AlgoSpring3::doAlgo(float inL, float inR)
     // Take a quarter of the dry input back out, then diffuse; the right lane's
     // diffusers are shorter.
     rdax(s, inL, inR, -0.25f * g);
-    rda(s, inAp1.end, inAp1.end - rightAp1, 0.6f);
+    rda(s, inAp1.end, rightEnd[0], 0.6f);
     wrap(s, inAp1.start, -0.6f);
-    rda(s, inAp2.end, inAp2.end - rightAp2, 0.6f);
+    rda(s, inAp2.end, rightEnd[1], 0.6f);
     wrap(s, inAp2.start, -0.6f);
-    rda(s, inAp3.end, inAp3.end - rightAp3, 0.6f);
+    rda(s, inAp3.end, rightEnd[2], 0.6f);
     wrap(s, inAp3.start, -0.6f);
-    rda(s, inAp4.end, inAp4.end - rightAp4, 0.6f);
+    rda(s, inAp4.end, rightEnd[3], 0.6f);
     wrap(s, inAp4.start, -0.6f);
     wrax(s, apOut, 1.0f);
 

@@ -41,16 +41,16 @@ private:
         3.0f, 2.0f, 2.0f, 1.0f, 1.0f,
     };
 
-    // The right lane's diffusers are shorter by these many words at every
-    // rate (not scaled), so equal inputs decorrelate.
-    static constexpr uint32_t rightAp1 = 25u;
-    static constexpr uint32_t rightAp2 = 21u;
-    static constexpr uint32_t rightAp3 = 8u;
-    static constexpr uint32_t rightAp4 = 4u;
+    // The right lane's diffusers (regions 0 to 3) are shorter by these many
+    // words at every rate (not scaled), so equal inputs decorrelate.
+    static constexpr uint32_t kRightShorter[4] = { 25u, 21u, 8u, 4u };
     // The first region of the dispersion chain; the chain runs to the last region.
     static constexpr int kFirstChainRegion = 8;
 
     Region regions[kNumRegions];
+    // Where the right lane reads diffuser n (regions 0 to 3): its end less
+    // kRightShorter[n], kept inside the diffuser's own words (see layoutRegions).
+    uint32_t rightEnd[4] = {};
     // The regions by their parts, in layout order.
     const Region& inAp1 = regions[0];
     const Region& inAp2 = regions[1];
@@ -61,6 +61,7 @@ private:
     const Region& halfBAp = regions[6];
     const Region& halfBDel = regions[7];
 
-    // Back to back from word 0, each truncated length plus one word; sets memWords.
+    // Back to back from word 0, each truncated length plus one word; sets
+    // memWords and the right lane's diffuser reads.
     void layoutRegions();
 };

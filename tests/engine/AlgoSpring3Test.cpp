@@ -380,3 +380,104 @@ TEST(AlgoSpring3, NoiseThenSilenceStaysBoundedInEveryCorner)
             EXPECT_LT(lateEnergy, earlyEnergy * 0.5);
         }
 }
+
+// Below about 26.4 kHz a diffuser can be shorter than the right lane's fixed
+// offset: the right lane then delays by one word (none where the diffuser has
+// no words) instead of reading another delay's words or, before word 0, words
+// written a whole memory ago. Where the offset fits it reads as ever.
+TEST(AlgoSpring3, RightLaneDiffusersStayInsideTheirOwnWords)
+{
+    const struct
+    {
+        float rate;
+        uint32_t len[4];   // the four diffusers' scaled lengths
+        uint32_t delay[4]; // the right lane's delays
+    } cases[] = {
+        { 8000.0f, { 13, 6, 3, 1 }, { 1, 1, 1, 1 } },
+        { 11025.0f, { 18, 9, 4, 2 }, { 1, 1, 1, 1 } },
+        { 22050.0f, { 36, 18, 9, 4 }, { 11, 1, 1, 1 } },
+        { 24000.0f, { 40, 20, 10, 5 }, { 15, 1, 2, 1 } },
+        { 27000.0f, { 45, 22, 11, 5 }, { 20, 1, 3, 1 } },
+        { 44100.0f, { 73, 36, 18, 9 }, { 48, 15, 10, 5 } },
+        { 48000.0f, { 80, 40, 20, 10 }, { 55, 19, 12, 6 } },
+        { 96000.0f, { 160, 80, 40, 20 }, { 135, 59, 32, 16 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        SpringRig rig(kSpring, c.rate, 0.5f);
+        const auto a = rig.in();
+        for (int n = 0; n < 4; ++n)
+        {
+            EXPECT_EQ(length(a.regions[n]), c.len[n]) << "diffuser " << n;
+            EXPECT_EQ(a.rightEnd[n] - a.regions[n].start, c.delay[n]) << "diffuser " << n;
+        }
+    }
+}
+
+// A short sound at 8 and 11.025 kHz, then silence, all four corners on CAN:
+// once the tail has fallen below 1 % of its peak it never rises by 20 dB
+// again. Before the right lane's reads were kept inside their diffusers, a
+// tail that had died away came back a memory's length later, as loud as
+// before.
+TEST(AlgoSpring3, ATailThatHasDiedAwayNeverComesBack)
+{
+    const struct
+    {
+        float rate;
+        float dk;
+        bool noise; // half-scale noise, else a full-scale 110 Hz square
+    } cases[] = {
+        { 8000.0f, 0.0f, false },
+        { 8000.0f, 0.5f, true },
+        { 11025.0f, 0.0f, false },
+        { 11025.0f, 0.5f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " dk " << c.dk << (c.noise ? " noise" : " square"));
+        TestEngine e(c.rate, kSpring, kSpring, kSpring, kSpring);
+        e.setTargets(c.dk, 1.0f, 1.0f, 1.0f);
+        ManagerCore& m = *e.m;
+        m.smoothers[ManagerCore::kSrr].current = 1.0f;
+        for (float& st : m.srrStages)
+            st = 1.0f;
+        e.run(4096); // the switch onto the algorithms fades in
+
+        const long sound = std::lround(0.1f * c.rate);
+        const long total = sound + std::lround(8.0f * c.rate); // past two trips round the memory
+        const long block = std::lround(0.05f * c.rate);
+        const long halfPeriod = std::lround(c.rate / 220.0f);
+        Noise noise;
+        noise.amp = 0.5f;
+        std::vector<float> blockPeaks;
+        float blockPeak = 0.0f;
+        for (long i = 0; i < total; ++i)
+        {
+            float x = 0.0f, y = 0.0f;
+            if (i < sound && c.noise)
+            {
+                x = noise.next();
+                y = noise.next();
+            }
+            else if (i < sound)
+                x = y = (i / halfPeriod) % 2 == 0 ? 1.0f : -1.0f;
+            m.doAlgo(x, y);
+            blockPeak = std::max({ blockPeak, std::fabs(m.outL), std::fabs(m.outR) });
+            if ((i + 1) % block == 0)
+            {
+                blockPeaks.push_back(blockPeak);
+                blockPeak = 0.0f;
+            }
+        }
+
+        const float peak = *std::max_element(blockPeaks.begin(), blockPeaks.end());
+        const auto fallen = std::find_if(blockPeaks.begin(), blockPeaks.end(), [&](float p) { return p < 0.01f * peak; });
+        ASSERT_NE(fallen, blockPeaks.end()) << "the tail never fell below 1 % of its peak " << peak;
+        const auto back = std::find_if(fallen, blockPeaks.end(), [&](float p) { return p > 0.1f * peak; });
+        EXPECT_TRUE(back == blockPeaks.end()) << "peak " << peak << ", fell below 1 % at "
+                                          << (fallen - blockPeaks.begin()) * 0.05 << " s, back to "
+                                          << (back == blockPeaks.end() ? 0.0f : *back) << " at "
+                                          << (back - blockPeaks.begin()) * 0.05 << " s";
+    }
+}

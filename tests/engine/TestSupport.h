@@ -177,11 +177,8 @@ struct AlgoSpring3TestAccess : AlgoAccess<AlgoSpring3>
     using AlgoAccess::AlgoAccess;
     static constexpr int kNumRegions = AlgoSpring3::kNumRegions;
     QUILLMERE_SEE(kLengths);
-    QUILLMERE_SEE(rightAp1);
-    QUILLMERE_SEE(rightAp2);
-    QUILLMERE_SEE(rightAp3);
-    QUILLMERE_SEE(rightAp4);
     QUILLMERE_SEE(regions);
+    QUILLMERE_SEE(rightEnd);
     QUILLMERE_SEE(inAp1);
     QUILLMERE_SEE(inAp2);
     QUILLMERE_SEE(inAp3);
