@@ -69,11 +69,33 @@ struct Fv1
     // (and stays inside mem whatever ptr holds).
     uint32_t index(Lane l, uint32_t a) const
     {
+#ifdef QUILLMERE_MEMORY_PROBE
+        noteWord(a);
+#endif
         const uint32_t left = (ptr + 2u * a) & (memSize - 2u);
         return left + static_cast<uint32_t>(l);
     }
 
     float& word(Lane l, uint32_t a) { return mem[index(l, a)]; }
+
+#ifdef QUILLMERE_MEMORY_PROBE
+    // Test builds only: the lowest and highest word addresses the programs
+    // have asked for since the last reset, as signed numbers, so that an
+    // address computed before word 0 shows as negative instead of wrapping.
+    mutable int32_t lowestWord = INT32_MAX;
+    mutable int32_t highestWord = INT32_MIN;
+    void noteWord(uint32_t a) const
+    {
+        const auto signedWord = static_cast<int32_t>(a);
+        lowestWord = signedWord < lowestWord ? signedWord : lowestWord;
+        highestWord = signedWord > highestWord ? signedWord : highestWord;
+    }
+    void resetProbe() const
+    {
+        lowestWord = INT32_MAX;
+        highestWord = INT32_MIN;
+    }
+#endif
 };
 
 namespace fv1
@@ -272,6 +294,9 @@ inline void choRda(Fv1& s, Lane l, uint32_t a, float pos)
     const float f = pos - static_cast<float>(i);
     const uint32_t first = s.index(l, a + i);
     const uint32_t second = (first + 2u) & (s.memSize - 1u);
+#ifdef QUILLMERE_MEMORY_PROBE
+    s.noteWord(a + i + 1u);
+#endif
     s.regs(l).acc = s.mem[first] * (1.0f - f) + s.mem[second] * f;
 }
 

@@ -14,9 +14,6 @@
 
 namespace
 {
-const char* const kNames[kNumAlgos] = { "CELL",    "ROD",     "CAN",     "MOLVANEX", "SKYNET1",     "SKYNET2",
-                                        "SHIMUP1", "SHIMUP2", "SHIMDOWN", "CLEAN",   "WHITE NOISE", "SILENCE" };
-
 enum class Input { Noise, Square, Spike }; // a spike: one sample of the amplitude, then nothing
 
 // Input of amplitude amp: noise (its own on each lane), a 110 Hz square or a spike.
@@ -69,7 +66,7 @@ TEST(RunawayFeedback, TailsAfterLoudInputStayUnderBothLimits)
                 for (Input input : { Input::Noise, Input::Square })
                 {
                     const TailOutcome o = rig.playThenStop(algo, dk, input, 1.0f, 0.2f, 0.5f);
-                    expectBounded(o, std::string(kNames[algo]) + " DECAY " + std::to_string(dk) + " at "
+                    expectBounded(o, std::string(kAlgoNames[algo]) + " DECAY " + std::to_string(dk) + " at "
                                          + std::to_string(static_cast<int>(rate))
                                          + (input == Input::Noise ? " Hz, noise" : " Hz, square"));
                 }
@@ -97,7 +94,7 @@ TEST(RunawayFeedback, GrowingLoopsNeverClimbPastEitherLimit)
     {
         Rig rig(c.rate);
         const TailOutcome o = rig.playThenStop(c.algo, c.dk, c.input, c.amp, c.inSeconds, c.silenceSeconds);
-        expectBounded(o, std::string(kNames[c.algo]) + " DECAY " + std::to_string(c.dk) + " at "
+        expectBounded(o, std::string(kAlgoNames[c.algo]) + " DECAY " + std::to_string(c.dk) + " at "
                              + std::to_string(static_cast<int>(c.rate)) + " Hz, amplitude " + std::to_string(c.amp));
     }
 }
@@ -143,6 +140,6 @@ TEST(RunawayFeedback, HugeSampleLeavesABoundedTail)
         for (float dk : { 0.5f, 1.0f })
         {
             const TailOutcome o = rig.playThenStop(algo, dk, Input::Spike, 1e38f, 1.0f / 48000.0f, 1.5f);
-            expectBounded(o, std::string(kNames[algo]) + " DECAY " + std::to_string(dk));
+            expectBounded(o, std::string(kAlgoNames[algo]) + " DECAY " + std::to_string(dk));
         }
 }

@@ -10,6 +10,10 @@
 
 #include "ManagerCore.h"
 
+// The algorithms' names for test messages, by selector index.
+inline const char* const kAlgoNames[kNumAlgos] = { "CELL",    "ROD",     "CAN",      "MOLVANEX",    "SKYNET1",     "SKYNET2",
+                                                   "SHIMUP1", "SHIMUP2", "SHIMDOWN", "CLEAN CRUSH", "WHITE NOISE", "SILENCE" };
+
 // An engine prepared at a sample rate, with the given smoother targets
 // (normalised decay, mix, warp) and all four corners on the given algorithms.
 struct TestEngine
