@@ -60,7 +60,8 @@ juce::String faultInWords(SettingsFault fault)
         case SettingsFault::notAFile: return "it is not a regular file";
         case SettingsFault::unreadable: return "it cannot be read";
         case SettingsFault::tooLarge: return "it is larger than " + juce::File::descriptionOfSizeInBytes(kSettingsFileSizeLimit);
-        case SettingsFault::unparsable: return "it nests too deeply or holds text that is not plain XML";
+        case SettingsFault::unparsable:
+            return "it nests too deeply, has an element with too many attributes or holds text that is not plain XML";
     }
     return {};
 }

@@ -96,15 +96,18 @@ namespace
 {
 // Reads markup the way JUCE's XML reader does, without recursing: the same
 // characters end a name, a tag, a quoted value, an entity, a comment or a
-// CDATA section, so both meet the same elements. Where the reader would go
-// its own way (a DOCTYPE, an unknown entity, white space it skips but XML
-// does not), the text is refused instead of guessed at.
-class NestingReader
+// CDATA section, so both meet the same elements and attributes. Where the
+// reader would go its own way (a DOCTYPE, an unknown entity, white space it
+// skips but XML does not), the text is refused instead of guessed at.
+class MarkupReader
 {
 public:
-    NestingReader(std::string_view textToRead, int limit) : text(textToRead), maxNesting(limit) {}
+    MarkupReader(std::string_view textToRead, int nestingLimit, int attributeLimit)
+        : text(textToRead), maxNesting(nestingLimit), maxAttributes(attributeLimit)
+    {
+    }
 
-    bool nestsWithin()
+    bool isWithinLimits()
     {
         if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
             pos = 3;
@@ -162,6 +165,7 @@ public:
                 case Tag::cutShort:
                     return true;
                 case Tag::unknown:
+                case Tag::tooManyAttributes:
                     return false;
             }
         }
@@ -169,7 +173,7 @@ public:
     }
 
 private:
-    enum class Tag { opens, closesItself, cutShort, unknown };
+    enum class Tag { opens, closesItself, cutShort, unknown, tooManyAttributes };
 
     char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
     bool startsWith(std::string_view s) const { return text.compare(pos, s.size(), s) == 0; }
@@ -268,7 +272,7 @@ private:
         ++pos;
         while (pos < text.size() && isNameChar(text[pos]))
             ++pos;
-        for (;;)
+        for (int attributes = 0;; ++attributes)
         {
             skipSpace();
             if (pos >= text.size())
@@ -285,6 +289,8 @@ private:
             }
             if (!isNameChar(text[pos]))
                 return Tag::unknown;
+            if (attributes == maxAttributes)
+                return Tag::tooManyAttributes;
             while (pos < text.size() && isNameChar(text[pos]))
                 ++pos;
             skipSpace();
@@ -318,13 +324,14 @@ private:
 
     std::string_view text;
     int maxNesting;
+    int maxAttributes;
     size_t pos = 0;
 };
 } // namespace
 
-bool nestsWithin(const char* text, size_t numBytes, int maxNesting)
+bool isWithinXmlLimits(const char* text, size_t numBytes, int maxNesting, int maxAttributes)
 {
-    return NestingReader({ text, strnlen(text, numBytes) }, maxNesting).nestsWithin();
+    return MarkupReader({ text, strnlen(text, numBytes) }, maxNesting, maxAttributes).isWithinLimits();
 }
 
 bool isParsableText(const char* text, size_t numBytes)
@@ -341,7 +348,7 @@ bool isParsableText(const char* text, size_t numBytes)
             return false;
         from = end + 2;
     }
-    return view.find("<?", from) == std::string_view::npos && nestsWithin(text, numBytes);
+    return view.find("<?", from) == std::string_view::npos && isWithinXmlLimits(text, numBytes);
 }
 
 std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes)

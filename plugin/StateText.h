@@ -20,18 +20,27 @@ bool isWellFormedUtf8(const char* text, size_t numBytes);
 // state or preset nests two levels.
 constexpr int maxXmlNesting = 100;
 
-// True when the markup of a text is plain enough to know how deep the XML
-// parser would nest, and no element nests deeper than maxNesting: elements
-// with quoted attributes, text, the predefined and numeric entities,
-// comments, CDATA and a leading XML declaration; what follows the root
-// element is not looked at, as the parser ignores it. Anything else (a
-// DOCTYPE, whose entities the parser expands without limit, other entities,
-// which it may read as markup, a stray "<") is refused. Linear time.
-bool nestsWithin(const char* text, size_t numBytes, int maxNesting = maxXmlNesting);
+// Most attributes one element of a text handed to the XML parser may have.
+// The parser and the value tree built from its elements keep every one, and
+// the XML written from that tree adds them one at a time, each after a search
+// of those before it (100,000 make every later save take half a minute); an
+// element the program writes has a handful.
+constexpr int maxXmlAttributes = 1000;
+
+// True when the markup of a text is plain enough to know how the XML parser
+// would read it, no element nests deeper than maxNesting and none has more
+// than maxAttributes attributes: elements with quoted attributes, text, the
+// predefined and numeric entities, comments, CDATA and a leading XML
+// declaration; what follows the root element is not looked at, as the parser
+// ignores it. Anything else (a DOCTYPE, whose entities the parser expands
+// without limit, other entities, which it may read as markup, a stray "<") is
+// refused. Linear time.
+bool isWithinXmlLimits(const char* text, size_t numBytes, int maxNesting = maxXmlNesting,
+                       int maxAttributes = maxXmlAttributes);
 
 // True when a text is one the XML parser may be given: well-formed UTF-8 with
 // no processing instruction but a leading XML declaration, and markup that
-// nestsWithin the limit. JUCE's parser can loop for ever on a "<?" inside the
+// isWithinXmlLimits. JUCE's parser can loop for ever on a "<?" inside the
 // elements (found by fuzzing); no text the program writes has one there.
 bool isParsableText(const char* text, size_t numBytes);
 

@@ -17,6 +17,7 @@
 #include "EditorTestSupport.h"
 #include "MessageLoop.h"
 #include "PresetFile.h"
+#include "StateText.h"
 
 namespace
 {
@@ -442,14 +443,15 @@ TEST_F(PresetBrowserTest, ArrowsStepAcrossFolders)
     EXPECT_EQ(processor->presetName, "Classic");
 }
 
-// Attributes the program does not read, and second copies of those it reads,
-// stay out of the state: thousands of them made every later save of the
-// state take a minute, and a second value slipped past the number checks
-// into every state and preset written afterwards.
+// Attributes the program does not read, as many as an element may carry, and
+// second copies of those it reads, stay out of the state: thousands of them
+// made every later save of the state take a minute, and a second value
+// slipped past the number checks into every state and preset written
+// afterwards.
 TEST_F(PresetBrowserTest, APresetBringsOnlyTheIdAndValueOfEachParameter)
 {
     std::string many;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < maxXmlAttributes - 2; ++i) // besides its id and value
         many += " a" + std::to_string(i) + "=\"\"";
     writePreset("User", "Odd",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillmereIdentifier2>\r\n"

@@ -2,6 +2,7 @@
 // Helpers shared by the plug-in tests.
 
 #include <memory>
+#include <string>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,6 +14,15 @@ inline void setParam(KivProcessor& p, const juce::String& id, float value)
 {
     auto* param = p.valueTreeState.getParameter(id);
     param->setValueNotifyingHost(param->convertTo0to1(value));
+}
+
+// The attributes a0='' a1='' ... of an element, n of them, each after a space.
+inline std::string emptyAttributes(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += " a" + std::to_string(i) + "=''";
+    return text;
 }
 
 inline std::unique_ptr<KivProcessor> preparedProcessor(double rate = 48000.0, int block = 64)

@@ -22,6 +22,7 @@
 #include "Disk.h"
 #include "PluginTestSupport.h"
 #include "PresetFile.h"
+#include "StateText.h"
 
 // Readable results in failure messages.
 void PrintTo(PresetLoad load, std::ostream* os)
@@ -518,9 +519,11 @@ TEST_F(PresetLoadTest, OnlyRegularFilesOfPresetSizeAreRead)
     }
 }
 
-TEST_F(PresetLoadTest, DeepOrSelfExpandingTextsAreNotLoaded)
+TEST_F(PresetLoadTest, DeepSelfExpandingOrAttributeLadenTextsAreNotLoaded)
 {
-    // Each of these overflows the stack in the framework's XML reader.
+    // The first three overflow the stack in the framework's XML reader; the
+    // fourth's element would be carried into every save, each taking half a
+    // minute, and a parameter's element is held to the same bound.
     std::string open, close;
     for (int i = 0; i < 30000; ++i)
     {
@@ -533,14 +536,32 @@ TEST_F(PresetLoadTest, DeepOrSelfExpandingTextsAreNotLoaded)
         { "an entity holding itself",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE QuillmereIdentifier2 [<!ENTITY e \"x&e;\">]>\r\n"
           "<QuillmereIdentifier2>\r\n" + paramLine("dk", "10.0") + "&e;\r\n</QuillmereIdentifier2>\r\n" },
+        { "100,000 attributes on one element",
+          presetText(paramLine("dk", "10.0") + "  <notes" + emptyAttributes(100000) + "/>\r\n") },
+        { "100,000 attributes on a parameter",
+          presetText("  <PARAM id=\"dk\" value=\"10.0\"" + emptyAttributes(100000) + "/>\r\n") },
     };
     setParam(p, params::potDkTreeName, 33.0f);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        const auto before = p.valueTreeState.state.createCopy();
         EXPECT_FALSE(applyPresetText(c.text, p.valueTreeState));
         EXPECT_EQ(load(c.text), PresetLoad::notApplied);
         EXPECT_FLOAT_EQ(valueOf(p, params::potDkTreeName), 33.0f);
+        EXPECT_TRUE(p.valueTreeState.state.isEquivalentTo(before));
+    }
+
+    // An element that is no parameter, with attributes up to the bound, is
+    // carried as it is.
+    for (const int n : { 5, maxXmlAttributes })
+    {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(load(presetText(paramLine("dk", "10.0") + "  <notes" + emptyAttributes(n) + "/>\r\n")),
+                  PresetLoad::applied);
+        const auto notes = p.valueTreeState.state.getChildWithName("notes");
+        EXPECT_EQ(notes.getNumProperties(), n);
+        EXPECT_TRUE(notes.hasProperty(juce::Identifier("a" + juce::String(n - 1))));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "PluginTestSupport.h"
 #include "SettingsGuard.h"
 #include "StateText.h"
 
@@ -90,6 +91,14 @@ TEST(SettingsGuard, FilesTheShellCanUsePassAndOthersFailForTheirReason)
           SettingsFault::none },
         { "a value's text one level more",
           settingsText("<VALUE name=\"x\" val=\" " + nested(limit + 1, "&lt;a&gt;", "&lt;/a&gt;") + "\"/>\n"),
+          SettingsFault::unparsable },
+        { "an element with 100,000 attributes",
+          settingsText("<VALUE name=\"x\" val=\"1\"" + emptyAttributes(100000) + "/>\n"), SettingsFault::unparsable },
+        { "a value's text with attributes at the bound",
+          settingsText("<VALUE name=\"x\" val=\"&lt;a" + emptyAttributes(maxXmlAttributes) + "/&gt;\"/>\n"),
+          SettingsFault::none },
+        { "a value's text with one attribute more",
+          settingsText("<VALUE name=\"x\" val=\"&lt;a" + emptyAttributes(maxXmlAttributes + 1) + "/&gt;\"/>\n"),
           SettingsFault::unparsable },
         { "a value with '<' after its start, never parsed",
           settingsText("<VALUE name=\"x\" val=\"a" + nested(limit + 1, "&lt;a&gt;", "&lt;/a&gt;") + "\"/>\n"),
@@ -178,8 +187,9 @@ TEST(SettingsGuard, AnUnusableFileIsMovedAsideUnderAFreeNameThatSaysWhyAndWhen)
     EXPECT_EQ(juce::File(stem).loadFileAsString(), "first");
     EXPECT_EQ(juce::File(stem + "-2").loadFileAsString(), "second");
     EXPECT_EQ(guard.message(),
-              "The settings file could not be used (it nests too deeply or holds text that is not plain XML). "
-              "The program started with its default settings.\n\nThe file was kept as:\n"
+              "The settings file could not be used (it nests too deeply, has an element with too many attributes or "
+              "holds text that is not plain XML). The program started with its default settings.\n\n"
+              "The file was kept as:\n"
                   + stem + "-3");
 
     // A link is moved as the link; what it leads to stays.

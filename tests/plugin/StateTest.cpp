@@ -310,9 +310,10 @@ std::string repeated(int n, const std::string& piece)
 }
 } // namespace
 
-TEST(State, NestingDepthIsCountedAsTheParserWouldNest)
+TEST(State, NestingAndAttributesAreCountedAsTheParserWouldRead)
 {
     const int limit = maxXmlNesting;
+    const std::string full = emptyAttributes(maxXmlAttributes), over = emptyAttributes(maxXmlAttributes + 1);
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
     const struct { const char* what; std::string text; bool ok; } cases[] = {
         { "a fresh state", fresh.toStdString(), true },
@@ -329,6 +330,13 @@ TEST(State, NestingDepthIsCountedAsTheParserWouldNest)
         { "escaped markup in text", "<R>" + repeated(500, "&lt;a&gt; &#60;a&#x3E; &AMP;") + "</R>", true },
         { "what follows the root is not read", "<R/>" + repeated(500, "<a>"), true },
         { "a text cut short", "<R>" + repeated(limit - 1, "<a>") + "<P v=\"", true },
+        { "attributes at the bound", "<R><notes" + full + "/></R>", true },
+        { "one attribute more", "<R><notes" + over + "/></R>", false },
+        { "one attribute more on the root", "<R" + over + "></R>", false },
+        { "one attribute more, all of one name", "<R><notes" + repeated(maxXmlAttributes + 1, " a=''") + "/></R>", false },
+        { "one attribute more in a tag cut short", "<R><notes" + over, false },
+        { "the bound on every element", "<R" + full + ">" + nested(3, {}, "<a" + full + ">") + "</R>", true },
+        { "attributes in a value or text are none", "<R v=\"" + over + "\">" + over + "</R>", true },
         // Markup the parser would read differently from XML is refused.
         { "a quote without '='", "<R>" + repeated(limit + 1, "<a b\">"), false },
         { "an unknown entity, read as markup", "<R>&" + nested(limit + 1) + ";</R>", false },
@@ -337,26 +345,32 @@ TEST(State, NestingDepthIsCountedAsTheParserWouldNest)
         { "text before the root", "x<R/>", false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nestsWithin(c.text.data(), c.text.size()), c.ok) << c.what;
+        EXPECT_EQ(isWithinXmlLimits(c.text.data(), c.text.size()), c.ok) << c.what;
 }
 
-TEST(State, DeepOrSelfExpandingTextsAreIgnored)
+TEST(State, DeepSelfExpandingOrAttributeLadenTextsAreIgnored)
 {
-    // Each of these overflows the stack in the framework's XML reader.
+    // The first three overflow the stack in the framework's XML reader; the
+    // last would be carried into every save, each taking half a minute.
     const struct { const char* what; juce::String text; } cases[] = {
         { "30,000 levels", "<QuillmereIdentifier2>" + nested(30000) + "</QuillmereIdentifier2>" },
         { "30,000 levels never closed", "<QuillmereIdentifier2>" + repeated(30000, "<PARAM id=\"dk\" value=\"1\">") },
         { "an entity holding itself",
           "<!DOCTYPE QuillmereIdentifier2 [<!ENTITY e \"x&e;\">]><QuillmereIdentifier2>&e;</QuillmereIdentifier2>" },
+        { "100,000 attributes on one element",
+          "<QuillmereIdentifier2><PARAM id=\"dk\" value=\"1\"/><notes" + emptyAttributes(100000)
+              + "/></QuillmereIdentifier2>" },
     };
     for (const auto& c : cases)
     {
         KivProcessor p;
         p.presetName = "Keep";
         setParam(p, "dk", 12.0f);
+        const auto before = stateOf(p);
         restore(p, wrap(c.text));
         EXPECT_EQ(p.presetName, "Keep") << c.what;
         EXPECT_EQ(valueOf(p, "dk"), 12.0f) << c.what;
+        EXPECT_EQ(stateOf(p), before) << c.what;
     }
     // The fuzzer's seed, a state nested past the limit, is among the fuzz
     // regressions (FuzzRegressionsRestoreSafely).
