@@ -707,9 +707,7 @@ TEST(ShimEngine, RunsInEveryCorner)
             TestEngine e(48000.0f, choice[0], choice[1], choice[2], choice[3]);
             e.setTargets(0.5f, 1.0f, 1.0f, 1.0f);
             // Warp at its maximum from the first frame: every frame steps the corners.
-            e.m->smoothers[ManagerCore::kSrr].current = 1.0f;
-            for (float& stage : e.m->srrStages)
-                stage = 1.0f;
+            e.settleWarp(1.0f);
             Noise noise { 0x12345678u, 0.5f };
             float loudest = 0.0f, cornerLoudest = 0.0f;
             bool finite = true;

@@ -336,9 +336,7 @@ TEST(AlgoSpring3, NoiseThenSilenceStaysBoundedInEveryCorner)
             TestEngine e(rate, kSpring, kSpring, kSpring, kSpring);
             e.setTargets(dk, 1.0f, 1.0f, 1.0f);
             ManagerCore& m = *e.m;
-            m.smoothers[ManagerCore::kSrr].current = 1.0f;
-            for (float& st : m.srrStages)
-                st = 1.0f;
+            e.settleWarp(1.0f);
             e.run(2048); // the switch onto the algorithms fades in
 
             const int noise = static_cast<int>(rate / 2);
@@ -439,9 +437,7 @@ TEST(AlgoSpring3, ATailThatHasDiedAwayNeverComesBack)
         TestEngine e(c.rate, kSpring, kSpring, kSpring, kSpring);
         e.setTargets(c.dk, 1.0f, 1.0f, 1.0f);
         ManagerCore& m = *e.m;
-        m.smoothers[ManagerCore::kSrr].current = 1.0f;
-        for (float& st : m.srrStages)
-            st = 1.0f;
+        e.settleWarp(1.0f);
         e.run(4096); // the switch onto the algorithms fades in
 
         const long sound = std::lround(0.1f * c.rate);

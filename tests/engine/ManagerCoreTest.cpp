@@ -126,9 +126,7 @@ TEST(ManagerCore, WarpSteppingRunCounts)
     {
         TestEngine e(48000.0f, kNoise, kNoise, kNoise, kNoise);
         e.setTargets(0.5f, 1.0f, srr, 1.0f);
-        e.m->smoothers[ManagerCore::kSrr].current = srr;
-        for (float& s : e.m->srrStages)
-            s = srr;
+        e.settleWarp(srr);
         e.run(3000);
         int runs = 0;
         for (int f = 0; f < 1600; ++f)

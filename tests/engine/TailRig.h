@@ -40,9 +40,7 @@ struct TailRig
         e.setTargets(0.5f, 1.0f, 1.0f, 1.0f);
         for (int j = 0; j < 4; ++j)
             m.weightTargets[j] = m.weights[j] = j == 0 ? 1.0f : 0.0f;
-        m.smoothers[ManagerCore::kSrr].current = 1.0f;
-        for (float& s : m.srrStages)
-            s = 1.0f;
+        e.settleWarp(1.0f);
     }
 
     // Corner A on algo at decay dk, started afresh.

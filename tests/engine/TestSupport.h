@@ -45,6 +45,15 @@ struct TestEngine
             w = 0.25f;
     }
 
+    // The warp already settled at srr (normalised): the corners step at that
+    // rate from the first frame instead of gliding there.
+    void settleWarp(float srr)
+    {
+        m->smoothers[ManagerCore::kSrr].current = srr;
+        for (float& stage : m->srrStages)
+            stage = srr;
+    }
+
     void run(int frames, float inL = 0.0f, float inR = 0.0f)
     {
         for (int i = 0; i < frames; ++i)
