@@ -450,9 +450,7 @@ TEST_F(PresetBrowserTest, ArrowsStepAcrossFolders)
 // afterwards.
 TEST_F(PresetBrowserTest, APresetBringsOnlyTheIdAndValueOfEachParameter)
 {
-    std::string many;
-    for (int i = 0; i < maxXmlAttributes - 2; ++i) // besides its id and value
-        many += " a" + std::to_string(i) + "=\"\"";
+    const std::string many = emptyAttributes(maxXmlAttributes - 2); // besides its id and value
     writePreset("User", "Odd",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillmereIdentifier2>\r\n"
                 "  <PARAM id=\"mix\" value=\"12.0\" value=\"1e309\" id=\"dk\"/>\r\n"
